@@ -1,0 +1,158 @@
+// zandor-stats: replays a saved catch feed through the catch table and prints
+// what the overlay would show after it. Also times the catch table on a large
+// generated feed (--bench), natively and as a Windows program under Wine.
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "FeedGenerator.h"
+#include "stats/Cp1251.h"
+#include "stats/RankingMode.h"
+#include "stats/uFishCount.h"
+
+namespace {
+
+using namespace zandor;
+
+constexpr const char* kUsage =
+    "usage: zandor-stats [--mode MK|MB|KB] [--fish NAME] [--nick NAME] [FILE]\n"
+    "       zandor-stats --bench [LINES]\n"
+    "Reads feed lines (UTF-8 or CP1251, oldest first) from FILE or standard input\n"
+    "and prints your result and places 1 to 3 as the overlay shows them.\n"
+    "  --mode  MK: by number of catches (default), MB: by heaviest catch,\n"
+    "          KB: by heaviest catch of the fish named by --fish\n"
+    "  --fish  fish name for KB, matched case-insensitively (default \"Карпа\")\n"
+    "  --nick  your in-game nickname (default \"NewName\")\n";
+
+// Text from outside (arguments, files): UTF-8 when it is valid UTF-8, else CP1251.
+std::string ToCp1251(std::string text) {
+  if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+  return IsValidUtf8(text) ? Utf8ToCp1251(text) : text;
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+void ApplyMode(TFish& table, RankingMode mode, std::string_view fish) {
+  table.SetCountMode(mode.countMode);
+  table.SetFishFilter(mode.byFishName ? fish : kAnyFishFilter);
+  table.Clear();
+}
+
+int RunBench(int lines) {
+  const std::vector<std::string> feed = GenerateFeed({.lines = lines});
+  std::printf("catch table, %d generated lines from 50 players\n", lines);
+  for (const char* name : {"MK", "MB", "KB"}) {
+    TFish table;
+    ApplyMode(table, *RankingModeOf(name), "Карпа"_cp);
+    table.SetNick("Крючок"_cp);
+    // One pass to fill the table, then the timed pass with a full table.
+    for (const std::string& line : feed) table.AddLine(line);
+    const auto start = std::chrono::steady_clock::now();
+    for (const std::string& line : feed) table.AddLine(line);
+    const std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;
+    std::printf("  AddLine %s: %7.1f ns/line (table holds %d entries)\n", name,
+                spent.count() / static_cast<double>(feed.size()), table.Count());
+  }
+  double sum = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (const std::string& line : feed) {
+    if (line.find(':') == std::string::npos) sum += ParseWeight(line);
+  }
+  const std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;
+  std::printf("  ParseWeight: %7.1f ns/line (checksum %.3f)\n",
+              spent.count() / static_cast<double>(feed.size()), sum);
+  return 0;
+}
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "zandor-stats: %s\n%s", message.c_str(), kUsage);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string modeName = "MK";
+  std::string fish = "Карпа";
+  std::string nick = "NewName";
+  std::string path;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&](const char* option) -> std::string {
+      if (i + 1 >= argc) throw std::invalid_argument(std::string(option) + " needs a value");
+      return argv[++i];
+    };
+    try {
+      if (arg == "--help" || arg == "-h") {
+        std::fputs(kUsage, stdout);
+        return 0;
+      } else if (arg == "--bench") {
+        return RunBench(i + 1 < argc ? std::atoi(argv[i + 1]) : 100000);
+      } else if (arg == "--mode") {
+        modeName = value("--mode");
+      } else if (arg == "--fish") {
+        fish = value("--fish");
+      } else if (arg == "--nick") {
+        nick = value("--nick");
+      } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
+        return Fail("unknown option " + arg);
+      } else if (path.empty()) {
+        path = arg;
+      } else {
+        return Fail("only one feed file, please");
+      }
+    } catch (const std::invalid_argument& e) {
+      return Fail(e.what());
+    }
+  }
+  const auto mode = RankingModeOf(modeName);
+  if (!mode) return Fail("--mode must be MK, MB or KB, not " + modeName);
+
+  std::string input;
+  if (path.empty() || path == "-") {
+    input.assign(std::istreambuf_iterator<char>(std::cin), {});
+  } else {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return Fail("cannot open " + path + ": " + std::strerror(errno));
+    input.assign(std::istreambuf_iterator<char>(file), {});
+  }
+
+  TFish table;
+  ApplyMode(table, *mode, ToCp1251(fish));
+  table.SetNick(ToCp1251(nick));
+  int lineNumber = 0;
+  for (const std::string& line : SplitLines(ToCp1251(input))) {
+    ++lineNumber;
+    try {
+      table.AddLine(line);
+    } catch (const EConvertError& e) {
+      // As in the program: a line whose weight is no number is skipped.
+      std::fprintf(stderr, "line %d skipped: %s\n", lineNumber, Cp1251ToUtf8(e.what()).c_str());
+    }
+  }
+
+  auto show = [](std::string_view label, const std::string& text) {
+    std::printf("%s %s\n", Cp1251ToUtf8(label).c_str(), Cp1251ToUtf8(text).c_str());
+  };
+  show("Ваш улов:"_cp, table.OwnText());
+  show("1 место:"_cp, table.EntryText(0));
+  show("2 место:"_cp, table.EntryText(1));
+  show("3 место:"_cp, table.EntryText(2));
+  return 0;
+}

@@ -1,0 +1,22 @@
+# Compiler settings shared by every target.
+
+if(MSVC)
+  # Sources are UTF-8; texts for the core are converted to code page 1251 by
+  # the _cp literal, so the execution character set stays UTF-8 as well.
+  add_compile_options(/utf-8 /W4 /permissive-)
+else()
+  add_compile_options(-Wall -Wextra -Wpedantic)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    # GCC 12 reports impossible overlaps inside std::string (GCC bug 105329).
+    add_compile_options(-Wno-restrict)
+  endif()
+endif()
+
+if(WIN32)
+  add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX STRICT _WIN32_WINNT=0x0A00 WINVER=0x0A00)
+endif()
+
+if(ZANDOR_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=address,undefined)
+endif()

@@ -1,0 +1,65 @@
+# Wine environment of the project, sourced by zandor.sh and tools/wine-run.sh.
+# One prefix per machine and user, under the temporary folder, made once.
+
+ZANDOR_WINE=${ZANDOR_WINE:-$(command -v wine64 || echo /usr/lib/wine/wine64)}
+ZANDOR_WINESERVER=${ZANDOR_WINESERVER:-$(command -v wineserver64 || command -v wineserver || echo /usr/lib/wine/wineserver64)}
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEPREFIX=${ZANDOR_WINEPREFIX:-${TMPDIR:-/tmp}/zandor-wine-$(id -u)}
+
+# Makes the prefix when it is missing. Without a window manager Wine stalls
+# for two seconds at every hide of a window unless its X11 driver leaves
+# windows unmanaged.
+zandor_wine_prefix() {
+  [ -f "$WINEPREFIX/.zandor-ready" ] && return 0
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  (
+    flock 9
+    if [ ! -f "$WINEPREFIX/.zandor-ready" ]; then
+      echo "zandor: creating the Wine prefix $WINEPREFIX" >&2
+      "$ZANDOR_WINE" wineboot -i >/dev/null 2>&1
+      "$ZANDOR_WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+      "$ZANDOR_WINESERVER" -w
+      grep -q '"Managed"="N"' "$WINEPREFIX/user.reg" || { echo "zandor: Wine prefix set-up failed" >&2; exit 1; }
+      touch "$WINEPREFIX/.zandor-ready"
+    fi
+  ) 9>"$WINEPREFIX.lock"
+}
+
+# Starts a persistent wineserver and Wine's own services (explorer, services,
+# ...) with their output sent nowhere. Otherwise the first program started in
+# a run would start them, and they would hold that program's output pipes open
+# long after it ended.
+zandor_wine_warm() {
+  "$ZANDOR_WINESERVER" -p >/dev/null 2>&1 </dev/null || true
+  "$ZANDOR_WINE" wineboot >/dev/null 2>&1 </dev/null
+}
+
+zandor_wine_warm_if_cold() {
+  pgrep -u "$(id -u)" -f 'explorer.exe /desktop' >/dev/null 2>&1 || zandor_wine_warm
+}
+
+# Starts a private Xvfb display when none is set; the caller may stop it
+# with zandor_stop_display.
+zandor_display() {
+  [ -n "${DISPLAY:-}" ] && return 0
+  local n=${ZANDOR_XVFB_DISPLAY:-}
+  if [ -z "$n" ]; then
+    n=90
+    while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+  fi
+  if [ ! -e "/tmp/.X11-unix/X$n" ]; then
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    ZANDOR_XVFB_PID=$!
+    local i=0
+    while [ ! -e "/tmp/.X11-unix/X$n" ] && [ $i -lt 100 ]; do sleep 0.05; i=$((i + 1)); done
+  fi
+  export DISPLAY=":$n"
+}
+
+zandor_stop_display() {
+  if [ -n "${ZANDOR_XVFB_PID:-}" ]; then
+    kill "$ZANDOR_XVFB_PID" 2>/dev/null
+    wait "$ZANDOR_XVFB_PID" 2>/dev/null
+    ZANDOR_XVFB_PID=
+  fi
+}

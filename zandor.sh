@@ -1,0 +1,163 @@
+#!/usr/bin/env bash
+# Zandor's one entry point on Debian 12:
+#   ./zandor.sh run    set up, build, and run the program's main job
+#   ./zandor.sh test   set up, build, and run every test
+#   ./zandor.sh setup  install what is missing (packages, libjpeg-turbo for MinGW, Wine prefix)
+#   ./zandor.sh build  set up and build every preset
+set -euo pipefail
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+cd "$ROOT"
+. tools/wine-env.sh
+
+CACHE=${ZANDOR_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zandor}
+PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev googletest libbenchmark-dev
+  libjpeg62-turbo-dev g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
+  binutils-mingw-w64-x86-64 nasm wine64 xvfb xauth x11-apps imagemagick dpkg-dev util-linux)
+FUZZ_SECONDS=${ZANDOR_FUZZ_SECONDS:-30}
+
+log() { printf 'zandor: %s\n' "$*" >&2; }
+
+as_root() {
+  if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+setup_packages() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  log "installing ${missing[*]}"
+  as_root apt-get update -qq
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+# apt-get source needs deb-src entries; add them for the suites already configured.
+setup_deb_src() {
+  if grep -rqsE '^(deb-src|Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/; then return 0; fi
+  log "adding deb-src entries for the configured suites"
+  local f
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -e "$f" ] || continue
+    sed -n '/^Types:/,/^$/p' "$f" | grep -q '^Types:.*\bdeb\b' || continue
+    sed 's/^Types:.*/Types: deb-src/' "$f" | as_root tee "/etc/apt/sources.list.d/zandor-src-$(basename "$f")" >/dev/null
+  done
+  if [ -f /etc/apt/sources.list ] && grep -q '^deb ' /etc/apt/sources.list; then
+    sed -n 's/^deb /deb-src /p' /etc/apt/sources.list | as_root tee /etc/apt/sources.list.d/zandor-src.list >/dev/null
+  fi
+  as_root apt-get update -qq
+}
+
+# libjpeg-turbo has no MinGW package in Debian: build Debian's source once, with
+# SIMD, as a static library, and keep it in the cache outside the repository.
+setup_libjpeg_mingw() {
+  export ZANDOR_JPEG_ROOT="$CACHE/libjpeg-turbo-mingw"
+  [ -f "$ZANDOR_JPEG_ROOT/lib/libjpeg.a" ] && return 0
+  setup_deb_src
+  local work
+  work=$(mktemp -d)
+  log "building libjpeg-turbo for MinGW-w64 in $work"
+  (
+    cd "$work"
+    apt-get source -qq libjpeg-turbo >/dev/null 2>&1
+    local src
+    src=$(find . -maxdepth 1 -type d -name 'libjpeg-turbo-*' | head -n 1)
+    [ -n "$src" ] || { log "apt-get source libjpeg-turbo failed"; exit 1; }
+    cmake -S "$src" -B build -G Ninja -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
+      -DCMAKE_BUILD_TYPE=Release -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF \
+      -DREQUIRE_SIMD=ON -DCMAKE_INSTALL_PREFIX="$ZANDOR_JPEG_ROOT.tmp" >build.log 2>&1 \
+      && cmake --build build >>build.log 2>&1 && cmake --install build >>build.log 2>&1 \
+      || { tail -n 30 build.log >&2; exit 1; }
+  )
+  rm -rf "$ZANDOR_JPEG_ROOT" && mv "$ZANDOR_JPEG_ROOT.tmp" "$ZANDOR_JPEG_ROOT"
+  rm -rf "$work"
+}
+
+setup() {
+  setup_packages
+  setup_libjpeg_mingw
+  zandor_wine_prefix
+}
+
+build_preset() {
+  cmake --preset "$1" >"build/configure-$1.log" 2>&1 || { cat "build/configure-$1.log" >&2; return 1; }
+  cmake --build --preset "$1"
+}
+
+build_all() {
+  mkdir -p build
+  for preset in native asan fuzz windows; do
+    log "building $preset"
+    build_preset "$preset"
+  done
+}
+
+PASSED=0
+FAILED=0
+# Runs one ctest preset and adds its counts to the totals.
+count_ctest() {
+  local out rc=0
+  out=$(mktemp)
+  ctest --preset "$1" "${@:2}" 2>&1 | tee "$out" || rc=$?
+  local line
+  line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$out" | tail -n 1)
+  if [ -n "$line" ]; then
+    local failed total
+    failed=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$line")
+    total=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\2/' <<<"$line")
+    PASSED=$((PASSED + total - failed))
+    FAILED=$((FAILED + failed))
+  else
+    FAILED=$((FAILED + 1))
+  fi
+  rm -f "$out"
+  return 0
+}
+
+run_fuzz() {
+  local dir=build/fuzz/corpus
+  mkdir -p "$dir"
+  log "fuzzing the catch table for $FUZZ_SECONDS s"
+  if build/fuzz/fuzz/fish_table_fuzzer -max_total_time="$FUZZ_SECONDS" -max_len=512 -print_final_stats=1 \
+    "$dir" >build/fuzz/fuzz.log 2>&1; then
+    grep -E 'stat::number_of_executed_units|Done' build/fuzz/fuzz.log | tail -n 2
+    PASSED=$((PASSED + 1))
+  else
+    tail -n 40 build/fuzz/fuzz.log
+    FAILED=$((FAILED + 1))
+  fi
+}
+
+cmd_test() {
+  setup
+  zandor_display
+  trap 'zandor_stop_display; "$ZANDOR_WINESERVER" -k 2>/dev/null || true' EXIT
+  build_all
+  zandor_wine_warm
+  count_ctest native
+  count_ctest asan
+  run_fuzz
+  count_ctest windows
+  echo
+  echo "zandor: $PASSED passed, $FAILED failed"
+  [ "$FAILED" -eq 0 ]
+}
+
+cmd_run() {
+  setup
+  mkdir -p build
+  build_preset native
+  local feed=samples/feed.txt
+  for mode in MK MB KB; do
+    echo "== $mode =="
+    build/native/cli/zandor-stats --mode "$mode" --fish "Карпа" --nick "Крючок" "$feed"
+  done
+}
+
+case "${1:-}" in
+  run) cmd_run ;;
+  test) cmd_test ;;
+  setup) setup ;;
+  build) setup && build_all ;;
+  *) echo "usage: $0 run|test|setup|build" >&2; exit 2 ;;
+esac
