@@ -5,7 +5,8 @@ if(MSVC)
   # the _cp literal, so the execution character set stays UTF-8 as well.
   add_compile_options(/utf-8 /W4 /permissive-)
 else()
-  add_compile_options(-Wall -Wextra -Wpedantic)
+  # {sizeof s} is how Win32 structures are started; the rest is meant to be zero.
+  add_compile_options(-Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     # GCC 12 reports impossible overlaps inside std::string (GCC bug 105329).
     add_compile_options(-Wno-restrict)

@@ -1,0 +1,158 @@
+#include "uMain.h"
+
+#include <commctrl.h>
+
+#include "IniFile.h"
+#include "Ids.h"
+#include "feed/FeedWatcher.h"
+#include "feed/GameLocator.h"
+#include "overlay/uUlov.h"
+#include "stats/uFishCount.h"
+#include "tapline/Tapline.h"
+#include "win/ErrorBox.h"
+#include "win/WinText.h"
+
+namespace zandor {
+
+TfrmZandorMain* frmZandorMain = nullptr;
+TFrmUlov* FrmUlov = nullptr;
+std::string Nick;
+std::unique_ptr<TFish> FishTable;
+bool StatsShown = false;
+HWND GameWnd = nullptr;
+std::array<HWND, 4> FeedLineWnds{};
+FeedTexts FeedLines;
+RememberedTexts PrevLines;
+HWND ClickPanelWnd = nullptr;
+bool ScreenshotBusy = false;
+
+namespace {
+
+using namespace ids;
+
+constexpr win::ControlSpec kControls[] = {
+    {kLbVashNick, WC_STATICW, SS_LEFT | SS_NOPREFIX, 0, L"Ваш ник в игре", 38, 8, 76, 13},
+    {kBtShowLog, WC_BUTTONW, BS_PUSHBUTTON | WS_TABSTOP, 0, kShowStatsCaption, 8, 54, 137, 25},
+    {kEdVashNick, WC_EDITW, ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, L"", 8, 27, 136, 21},
+};
+
+constexpr win::FormSpec kForm = {
+    kMainClass,
+    L"Zandor",
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+    0,
+    154,
+    90,
+    CLR_INVALID,
+    kControls,
+};
+
+constexpr char kMainSection[] = "WinPosMain";
+constexpr char kOverlaySection[] = "WinPos";
+constexpr char kNickSection[] = "Nick";
+constexpr char kNickKey[] = "1";
+constexpr char kDefaultNick[] = "NewName";
+constexpr int kDefaultMainPos = 100;
+
+}  // namespace
+
+TfrmZandorMain::TfrmZandorMain() : Form(kForm) {}
+
+void TfrmZandorMain::FormCreate() {
+  sethook();
+  FishTable = std::make_unique<TFish>();
+  {
+    TIniFile ini(SettingsPath());
+    SetLeft(ini.ReadInteger(kMainSection, "X", kDefaultMainPos));
+    SetTop(ini.ReadInteger(kMainSection, "Y", kDefaultMainPos));
+    Nick = ini.ReadString(kNickSection, kNickKey, kDefaultNick);
+  }
+  SendMessageW(Control(kEdVashNick), EM_SETLIMITTEXT, 0, 0);
+  SetControlText(kEdVashNick, win::FromCp1251(Nick));  // fires EdVashNickChange
+  if (!RegisterHotKey(Handle(), kScreenshotHotKeyId, MOD_WIN, VK_UP)) {
+    win::ShowMessage(Handle(), L"Не могу зарегистрировать горячие клавиши WIN+UP");
+  }
+}
+
+void TfrmZandorMain::FormClose() {
+  {
+    TIniFile ini(SettingsPath());
+    ini.WriteInteger(kOverlaySection, "X", FrmUlov->Left());
+    ini.WriteInteger(kOverlaySection, "Y", FrmUlov->Top());
+    ini.WriteInteger(kMainSection, "X", Left());
+    ini.WriteInteger(kMainSection, "Y", Top());
+    ini.WriteString(kNickSection, kNickKey, Nick);
+  }
+  removehook();
+  FishTable.reset();
+  UnregisterHotKey(Handle(), kScreenshotHotKeyId);
+}
+
+void TfrmZandorMain::EdVashNickChange() { Nick = win::ToCp1251(win::WindowText(Control(kEdVashNick))); }
+
+void TfrmZandorMain::BtShowLogClick() {
+  LocateFeedLines();
+  if (StatsShown) {
+    FrmUlov->Hide();
+    SetTimer1Enabled(false);
+    SetBtShowLogCaption(kShowStatsCaption);
+  } else {
+    FrmUlov->Show();
+    SetTimer1Enabled(true);
+    SetBtShowLogCaption(kHideStatsCaption);
+  }
+  StatsShown = !StatsShown;
+}
+
+void TfrmZandorMain::Timer1Timer() { WatchFeedTick(); }
+
+void TfrmZandorMain::WMHookNotify(WPARAM, LPARAM) {
+  // Click macros are not wired up yet.
+}
+
+void TfrmZandorMain::WMHotKey(WPARAM) {
+  // The screenshot is not wired up yet.
+}
+
+void TfrmZandorMain::SetTimer1Enabled(bool enabled) {
+  if (enabled) {
+    SetTimer(Handle(), kTimer1, kTimer1Interval, nullptr);
+  } else {
+    KillTimer(Handle(), kTimer1);
+  }
+}
+
+void TfrmZandorMain::SetBtShowLogCaption(const wchar_t* caption) { SetControlText(kBtShowLog, caption); }
+
+void TfrmZandorMain::OnCommand(int id, int code) {
+  if (id == kBtShowLog && code == BN_CLICKED) BtShowLogClick();
+  if (id == kEdVashNick && code == EN_CHANGE) EdVashNickChange();
+}
+
+LRESULT TfrmZandorMain::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_COMMAND:
+      OnCommand(LOWORD(wParam), HIWORD(wParam));
+      return 0;
+    case WM_TIMER:
+      if (wParam == kTimer1) Timer1Timer();
+      return 0;
+    case kWmHookNotify:
+      WMHookNotify(wParam, lParam);
+      return 0;
+    case WM_HOTKEY:
+      WMHotKey(wParam);
+      return 0;
+    case WM_CLOSE:
+      // A failed write ends FormClose early: the close is then abandoned.
+      FormClose();
+      DestroyWindow(Handle());
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+  }
+  return Form::OnMessage(msg, wParam, lParam);
+}
+
+}  // namespace zandor

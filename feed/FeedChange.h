@@ -1,0 +1,19 @@
+#pragma once
+
+// How many lines of the game's four-line feed are new since the last change.
+// A new line enters at the top and pushes the others down, so the old top
+// line, found further down, tells how many arrived.
+
+#include <array>
+#include <string>
+
+namespace zandor {
+
+using FeedTexts = std::array<std::string, 4>;  // index 0: the top, newest line
+using RememberedTexts = std::array<std::string, 3>;
+
+// 0 when the top three lines are as remembered; otherwise 1 to 3 when the old
+// top line now stands at that index, and 4 when it is not among them.
+int NewLineCount(const RememberedTexts& prev, const FeedTexts& now);
+
+}  // namespace zandor

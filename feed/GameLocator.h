@@ -1,0 +1,25 @@
+#pragma once
+
+// Finding the game's window among the top-level windows and its four
+// feed-line windows, asked afresh on every call.
+
+#include <windows.h>
+
+#include <string>
+
+namespace zandor {
+
+// The game window: the first window from the top of the Z order whose class
+// name contains the Windows Forms class text, that is visible, and whose
+// outer size is 880 x 721..744. 0 when there is none.
+HWND FindGameWindow();
+
+// Sets GameWnd and FeedLineWnds[0..3]; 0 where nothing was found.
+void LocateFeedLines();
+
+// At most 255 characters of a window's text, in code page 1251; empty for 0.
+// Read wide and converted, so the text is the same whatever the system's
+// ANSI code page is.
+std::string ReadWindowText(HWND hwnd);
+
+}  // namespace zandor

@@ -1,0 +1,146 @@
+#include "uUlov.h"
+
+#include <commctrl.h>
+#include <windowsx.h>
+
+#include "app/IniFile.h"
+#include "app/Ids.h"
+#include "app/uMain.h"
+#include "stats/RankingMode.h"
+#include "stats/uFishCount.h"
+#include "win/WinText.h"
+
+namespace zandor {
+namespace {
+
+using namespace ids;
+
+constexpr DWORD kLabel = SS_LEFT | SS_NOPREFIX;
+
+constexpr win::ControlSpec kControls[] = {
+    {kLb1, WC_STATICW, kLabel, 0, L"Условие: Поймать", 12, 9, 92, 13},
+    {kEdit1, WC_EDITW, ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP | WS_DISABLED, WS_EX_CLIENTEDGE, L"Карпа",
+     109, 5, 160, 21},
+    {kComboBox1, WC_COMBOBOXW, CBS_DROPDOWNLIST | WS_TABSTOP | WS_VSCROLL, 0, L"", 274, 5, 41, 21, 60},
+    {kLb2, WC_STATICW, kLabel, 0, L"Ваш улов:", 8, 28, 51, 13},
+    {kLbVash, WC_STATICW, kLabel, 0, L"", 62, 28, 75, 13},
+    {kLb3, WC_STATICW, kLabel, 0, L"1 место:", 16, 43, 42, 13},
+    {kLabel1, WC_STATICW, kLabel, 0, L"", 62, 43, 75, 13},
+    {kLb4, WC_STATICW, kLabel, 0, L"2 место:", 16, 60, 42, 13},
+    {kLabel2, WC_STATICW, kLabel, 0, L"", 62, 60, 81, 13},
+    {kLb5, WC_STATICW, kLabel, 0, L"3 место:", 16, 77, 42, 13},
+    {kLabel3, WC_STATICW, kLabel, 0, L"", 62, 77, 147, 13},
+};
+
+constexpr win::FormSpec kForm = {
+    kUlovClass,
+    L"Ulov",
+    WS_POPUP,
+    WS_EX_TOPMOST,
+    323,
+    94,
+    RGB(225, 222, 189),
+    kControls,
+};
+
+constexpr const wchar_t* kModes[] = {L"MK", L"MB", L"KB"};
+
+constexpr char kSection[] = "WinPos";
+constexpr int kDefaultPos = 10;
+
+// Rows 0 to 20 from the top edge drag the overlay.
+constexpr int kDragStripLastRow = 20;
+
+}  // namespace
+
+TFrmUlov::TFrmUlov() : Form(kForm) {}
+
+void TFrmUlov::Loaded() {
+  const HWND combo = Control(kComboBox1);
+  for (const wchar_t* mode : kModes) SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(mode));
+  SendMessageW(combo, CB_SETCURSEL, 0, 0);
+
+  PopupMenu1.reset(CreatePopupMenu());
+  AppendMenuW(PopupMenu1.get(), MF_STRING, kPopMenuClose, L"Спрятать окно");
+  AppendMenuW(PopupMenu1.get(), MF_STRING, kPopMenuClear, L"Очистить");
+}
+
+void TFrmUlov::FormCreate() {
+  {
+    TIniFile ini(SettingsPath());
+    SetLeft(ini.ReadInteger(kSection, "X", kDefaultPos));
+    SetTop(ini.ReadInteger(kSection, "Y", kDefaultPos));
+  }
+  ComboBox1Change();
+}
+
+void TFrmUlov::ComboBox1Change() {
+  const auto mode = RankingModeOf(win::ToUtf8(win::WindowText(Control(kComboBox1))));
+  if (mode) {
+    FishTable->SetCountMode(mode->countMode);
+    EnableWindow(Control(kEdit1), mode->byFishName);
+    FishTable->SetFishFilter(mode->byFishName ? win::ToCp1251(win::WindowText(Control(kEdit1)))
+                                              : std::string(kAnyFishFilter));
+  }
+  PopMenuClearClick();
+}
+
+void TFrmUlov::edit1Change() { ComboBox1Change(); }
+
+void TFrmUlov::PopMenuClearClick() {
+  for (int id : {kLbVash, kLabel1, kLabel2, kLabel3}) SetControlText(id, L"");
+  PrevLines[0].clear();
+  FishTable->Clear();
+}
+
+void TFrmUlov::PopMenuCloseClick() {
+  StatsShown = false;
+  Hide();
+  frmZandorMain->SetTimer1Enabled(false);
+  frmZandorMain->SetBtShowLogCaption(kShowStatsCaption);
+}
+
+void TFrmUlov::ShowResults(const TFish& table) {
+  SetControlText(kLabel1, win::FromCp1251(table.EntryText(0)));
+  SetControlText(kLabel2, win::FromCp1251(table.EntryText(1)));
+  SetControlText(kLabel3, win::FromCp1251(table.EntryText(2)));
+  SetControlText(kLbVash, win::FromCp1251(table.OwnText()));
+}
+
+void TFrmUlov::Show() {
+  SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+}
+
+void TFrmUlov::Hide() { ShowWindow(Handle(), SW_HIDE); }
+
+LRESULT TFrmUlov::WMNCHitTest(LPARAM lParam) {
+  const LRESULT result = DefWindowProcW(Handle(), WM_NCHITTEST, 0, lParam);
+  if (GET_Y_LPARAM(lParam) - Top() <= kDragStripLastRow) return HTCAPTION;
+  return result;
+}
+
+void TFrmUlov::OnCommand(int id, int code) {
+  if (id == kComboBox1 && code == CBN_SELCHANGE) ComboBox1Change();
+  if (id == kEdit1 && code == EN_CHANGE) edit1Change();
+  if (id == kPopMenuClose && code == 0) PopMenuCloseClick();
+  if (id == kPopMenuClear && code == 0) PopMenuClearClick();
+}
+
+LRESULT TFrmUlov::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_COMMAND:
+      OnCommand(LOWORD(wParam), HIWORD(wParam));
+      return 0;
+    case WM_NCHITTEST:
+      return WMNCHitTest(lParam);
+    case WM_CONTEXTMENU: {
+      POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      if (lParam == -1) at = {Left(), Top()};  // from the keyboard
+      TrackPopupMenu(PopupMenu1.get(), TPM_RIGHTBUTTON, at.x, at.y, 0, Handle(), nullptr);
+      return 0;
+    }
+  }
+  return Form::OnMessage(msg, wParam, lParam);
+}
+
+}  // namespace zandor

@@ -1,0 +1,43 @@
+#pragma once
+
+// The results overlay: a small borderless window on top of the game with the
+// ranking mode, the fish name, the user's own result and places 1 to 3.
+
+#include <windows.h>
+
+#include "win/Form.h"
+#include "win/UniqueHandle.h"
+
+namespace zandor {
+
+class TFish;
+
+class TFrmUlov : public win::Form {
+ public:
+  TFrmUlov();
+  void Create(HWND owner) { Form::Create(owner); }
+
+  // Visible and at the top of the window order, without taking the focus
+  // from the game.
+  void Show();
+  void Hide();
+
+  // Writes places 1 to 3 and the user's own result from the catch table.
+  void ShowResults(const TFish& table);
+
+ private:
+  void Loaded() override;
+  void FormCreate() override;
+  LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+  void OnCommand(int id, int code);
+
+  void ComboBox1Change();
+  void edit1Change();
+  void PopMenuClearClick();
+  void PopMenuCloseClick();
+  LRESULT WMNCHitTest(LPARAM lParam);
+
+  win::UniqueMenu PopupMenu1;
+};
+
+}  // namespace zandor

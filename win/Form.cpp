@@ -1,0 +1,210 @@
+#include "Form.h"
+
+#include <commctrl.h>
+
+#include <exception>
+#include <stdexcept>
+#include <string>
+
+#include "ErrorBox.h"
+#include "WinText.h"
+
+namespace zandor::win {
+namespace {
+
+// Tahoma 8 points: a character height of 11 pixels at 96 DPI.
+constexpr int kFontPoints = 8;
+
+UniqueFont CreateFormFont(UINT dpi) {
+  return UniqueFont(CreateFontW(-MulDiv(kFontPoints, static_cast<int>(dpi), 72), 0, 0, 0, FW_NORMAL,
+                                FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                                L"Tahoma"));
+}
+
+}  // namespace
+
+bool IsLabel(const ControlSpec& spec) { return std::wstring_view(spec.className) == WC_STATICW; }
+
+Form::~Form() {
+  if (hwnd_) DestroyWindow(hwnd_);
+}
+
+void Form::Create(HWND owner) {
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  if (spec_.background != CLR_INVALID) background_.reset(CreateSolidBrush(spec_.background));
+
+  WNDCLASSEXW wc{sizeof wc};
+  wc.lpfnWndProc = WndProc;
+  wc.hInstance = instance;
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+  wc.hbrBackground = background_ ? background_.get() : GetSysColorBrush(COLOR_BTNFACE);
+  wc.lpszClassName = spec_.className;
+  RegisterClassExW(&wc);
+
+  CreateWindowExW(spec_.exStyle, spec_.className, spec_.caption, spec_.style, CW_USEDEFAULT,
+                  CW_USEDEFAULT, 0, 0, owner, nullptr, instance, this);
+  if (!hwnd_) throw std::runtime_error("cannot create the window");
+
+  for (const ControlSpec& c : spec_.controls) {
+    CreateWindowExW(c.exStyle, c.className, c.text, WS_CHILD | WS_VISIBLE | c.style, 0, 0, 0, 0,
+                    hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)), instance, nullptr);
+  }
+  Loaded();
+  ApplyDpi(GetDpiForWindow(hwnd_));
+
+  // Creation ends like any handler: an error is shown, and the program goes on.
+  try {
+    FormCreate();
+  } catch (const std::exception& e) {
+    ShowErrorBox(hwnd_, e);
+  }
+}
+
+LRESULT CALLBACK Form::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  Form* self = nullptr;
+  if (msg == WM_NCCREATE) {
+    self = static_cast<Form*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    self->hwnd_ = hwnd;
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  } else {
+    self = reinterpret_cast<Form*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  }
+  if (!self) return DefWindowProcW(hwnd, msg, wParam, lParam);
+  if (msg == WM_NCDESTROY) {
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    self->hwnd_ = nullptr;
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+  }
+  try {
+    return self->Dispatch(msg, wParam, lParam);
+  } catch (const std::exception& e) {
+    // The handler's remaining steps do not run; the loop goes on.
+    ShowErrorBox(hwnd, e);
+    return 0;
+  }
+}
+
+LRESULT Form::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_DPICHANGED: {
+      ApplyDpi(HIWORD(wParam));
+      SetFrameRect(*reinterpret_cast<const RECT*>(lParam));
+      return 0;
+    }
+    case WM_CTLCOLORSTATIC: {
+      const ControlSpec* spec = SpecOf(reinterpret_cast<HWND>(lParam));
+      if (spec && IsLabel(*spec) && background_) {
+        const HDC dc = reinterpret_cast<HDC>(wParam);
+        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+        SetBkColor(dc, spec_.background);
+        return reinterpret_cast<LRESULT>(background_.get());
+      }
+      break;
+    }
+  }
+  return OnMessage(msg, wParam, lParam);
+}
+
+LRESULT Form::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcW(hwnd_, msg, wParam, lParam);
+}
+
+const ControlSpec* Form::SpecOf(HWND control) const {
+  if (!control || GetParent(control) != hwnd_) return nullptr;
+  const int id = GetDlgCtrlID(control);
+  for (const ControlSpec& c : spec_.controls) {
+    if (c.id == id) return &c;
+  }
+  return nullptr;
+}
+
+void Form::ApplyDpi(UINT dpi) {
+  dpi_ = dpi ? dpi : 96;
+  font_ = CreateFormFont(dpi_);
+  for (const ControlSpec& c : spec_.controls) {
+    SendMessageW(Control(c.id), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+    LayOutControl(c);
+  }
+  RECT frame{0, 0, Scale(spec_.clientWidth), Scale(spec_.clientHeight)};
+  AdjustWindowRectExForDpi(&frame, spec_.style, FALSE, spec_.exStyle, dpi_);
+  SetWindowPos(hwnd_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void Form::LayOutControl(const ControlSpec& c) {
+  const HWND control = Control(c.id);
+  int width = Scale(c.width);
+  if (IsLabel(c)) {
+    // A label's width follows its text, measured in the form's font.
+    const std::wstring text = WindowText(control);
+    WindowDC dc(control);
+    SelectedObject font(dc.get(), font_.get());
+    SIZE extent{};
+    GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &extent);
+    width = extent.cx;
+  }
+  const int height = Scale(c.height + c.listHeight);
+  SetWindowPos(control, nullptr, Scale(c.left), Scale(c.top), width, height,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Form::SetControlText(int id, std::wstring_view text) {
+  SetWindowTextW(Control(id), std::wstring(text).c_str());
+  const ControlSpec* spec = SpecOf(Control(id));
+  if (spec && IsLabel(*spec)) {
+    LayOutControl(*spec);
+    // The old, longer text may still stand on the form's surface.
+    InvalidateRect(hwnd_, nullptr, TRUE);
+  }
+}
+
+void Form::SetFrameRect(const RECT& r) {
+  SetWindowPos(hwnd_, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+POINT Form::TopLeft() const {
+  if (IsIconic(hwnd_)) {
+    // The restored place is kept in work-area coordinates.
+    WINDOWPLACEMENT wp{sizeof wp};
+    GetWindowPlacement(hwnd_, &wp);
+    MONITORINFO mi{sizeof mi};
+    GetMonitorInfoW(MonitorFromRect(&wp.rcNormalPosition, MONITOR_DEFAULTTONEAREST), &mi);
+    return {wp.rcNormalPosition.left + mi.rcWork.left - mi.rcMonitor.left,
+            wp.rcNormalPosition.top + mi.rcWork.top - mi.rcMonitor.top};
+  }
+  RECT r{};
+  GetWindowRect(hwnd_, &r);
+  return {r.left, r.top};
+}
+
+void Form::SetLeft(int left) {
+  SetWindowPos(hwnd_, nullptr, left, Top(), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Form::SetTop(int top) {
+  SetWindowPos(hwnd_, nullptr, Left(), top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+int RunMessageLoop(std::initializer_list<const Form*> forms) {
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    bool handled = false;
+    for (const Form* form : forms) {
+      if (form->Handle() && IsDialogMessageW(form->Handle(), &msg)) {
+        handled = true;
+        break;
+      }
+    }
+    if (!handled) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  }
+  return static_cast<int>(msg.wParam);
+}
+
+}  // namespace zandor::win

@@ -1,0 +1,92 @@
+#pragma once
+
+// The base of our forms: a top-level window whose standard child controls are
+// laid out from a table in 96-DPI pixels and scaled for the window's DPI.
+// Exceptions that leave a handler end at the window procedure, which shows
+// the standard error box; the message loop goes on.
+
+#include <windows.h>
+
+#include <span>
+#include <string_view>
+
+#include "UniqueHandle.h"
+
+namespace zandor::win {
+
+struct ControlSpec {
+  int id;
+  const wchar_t* className;  // WC_STATICW, WC_BUTTONW, WC_EDITW, WC_COMBOBOXW
+  DWORD style;               // added to WS_CHILD | WS_VISIBLE
+  DWORD exStyle;
+  const wchar_t* text;
+  int left, top, width, height;  // 96-DPI pixels, client coordinates
+  int listHeight = 0;            // drop-down lists: room for the opened list
+};
+
+// Static controls are labels: they size themselves to their text.
+bool IsLabel(const ControlSpec& spec);
+
+struct FormSpec {
+  const wchar_t* className;
+  const wchar_t* caption;
+  DWORD style;
+  DWORD exStyle;
+  int clientWidth, clientHeight;  // 96-DPI pixels
+  COLORREF background;            // CLR_INVALID: the system button face
+  std::span<const ControlSpec> controls;
+};
+
+class Form {
+ public:
+  Form(const Form&) = delete;
+  Form& operator=(const Form&) = delete;
+  virtual ~Form();
+
+  HWND Handle() const { return hwnd_; }
+  HWND Control(int id) const { return GetDlgItem(hwnd_, id); }
+
+  // The outer frame's top-left corner in screen pixels; for a minimised
+  // window, that of the place it is restored to.
+  POINT TopLeft() const;
+  int Left() const { return TopLeft().x; }
+  int Top() const { return TopLeft().y; }
+  void SetLeft(int left);
+  void SetTop(int top);
+
+  bool Showing() const { return IsWindowVisible(hwnd_) != FALSE; }
+
+  // Sets a control's text; a label then fits its width to the text.
+  void SetControlText(int id, std::wstring_view text);
+
+ protected:
+  explicit Form(const FormSpec& spec) : spec_(spec) {}
+
+  // Builds the window and its controls, calls Loaded, then FormCreate.
+  void Create(HWND owner);
+  virtual void Loaded() {}  // fill the controls' design-time content
+  virtual void FormCreate() {}
+
+  // The form's own messages; unhandled ones go to DefWindowProcW.
+  virtual LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+
+ private:
+  static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  LRESULT Dispatch(UINT msg, WPARAM wParam, LPARAM lParam);
+  const ControlSpec* SpecOf(HWND control) const;
+  int Scale(int pixels96) const { return MulDiv(pixels96, static_cast<int>(dpi_), 96); }
+  void ApplyDpi(UINT dpi);
+  void LayOutControl(const ControlSpec& spec);
+  void SetFrameRect(const RECT& rect);
+
+  const FormSpec& spec_;
+  HWND hwnd_ = nullptr;
+  UINT dpi_ = 96;
+  UniqueFont font_;
+  UniqueBrush background_;
+};
+
+// Runs the message loop until WM_QUIT, with keyboard navigation in the forms.
+int RunMessageLoop(std::initializer_list<const Form*> forms);
+
+}  // namespace zandor::win

@@ -1,0 +1,42 @@
+#include "WinText.h"
+
+namespace zandor::win {
+
+std::wstring ToWide(std::string_view text, UINT codePage) {
+  if (text.empty()) return {};
+  const int size = static_cast<int>(text.size());
+  std::wstring out(MultiByteToWideChar(codePage, 0, text.data(), size, nullptr, 0), L'\0');
+  MultiByteToWideChar(codePage, 0, text.data(), size, out.data(), static_cast<int>(out.size()));
+  return out;
+}
+
+std::string FromWide(std::wstring_view text, UINT codePage) {
+  if (text.empty()) return {};
+  const int size = static_cast<int>(text.size());
+  std::string out(WideCharToMultiByte(codePage, 0, text.data(), size, nullptr, 0, nullptr, nullptr), '\0');
+  WideCharToMultiByte(codePage, 0, text.data(), size, out.data(), static_cast<int>(out.size()), nullptr,
+                      nullptr);
+  return out;
+}
+
+std::wstring WindowText(HWND hwnd) {
+  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
+  text.resize(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size())));
+  return text;
+}
+
+const std::wstring& ApplicationTitle() {
+  static const std::wstring title = [] {
+    wchar_t path[MAX_PATH + 1] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring_view name(path);
+    name = name.substr(name.find_last_of(L"\\/:") + 1);
+    name = name.substr(0, name.find(L'.'));
+    std::wstring t(name);
+    if (t.size() > 1) CharLowerBuffW(t.data() + 1, static_cast<DWORD>(t.size() - 1));
+    return t;
+  }();
+  return title;
+}
+
+}  // namespace zandor::win
