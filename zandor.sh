@@ -147,11 +147,44 @@ cmd_run() {
   setup
   mkdir -p build
   build_preset native
-  local feed=samples/feed.txt
+  build_preset windows
+
+  echo "The sample feed through the catch table:"
   for mode in MK MB KB; do
     echo "== $mode =="
-    build/native/cli/zandor-stats --mode "$mode" --fish "Карпа" --nick "Крючок" "$feed"
+    build/native/cli/zandor-stats --mode "$mode" --fish "Карпа" --nick "Крючок" samples/feed.txt
   done
+
+  # Zandor keeps key.ini beside itself: give it a folder of its own.
+  local dir=build/run
+  mkdir -p "$dir"
+  cp build/windows/app/Zandor.exe build/windows/tapline/Tapline.dll "$dir/"
+  local game=build/windows/simgame/SimGame.exe
+
+  if [ -n "${DISPLAY:-}" ] && [ -z "${ZANDOR_HEADLESS:-}" ]; then
+    echo "Starting the simulated game and Zandor on $DISPLAY; close Zandor to end."
+    zandor_wine_warm
+    tools/wine-run.sh "$game" --random &
+    local game_pid=$!
+    tools/wine-run.sh "$dir/Zandor.exe"
+    tools/wine-run.sh build/windows/demo/ZandorDemo.exe --close
+    wait "$game_pid" || true
+    return 0
+  fi
+
+  zandor_display
+  trap 'zandor_stop_display' EXIT
+  zandor_wine_warm
+  echo "No display: running on a private Xvfb ($DISPLAY) for ${ZANDOR_RUN_SECONDS:-20} s."
+  tools/wine-run.sh "$game" --random >/dev/null 2>&1 &
+  local game_pid=$!
+  tools/wine-run.sh "$dir/Zandor.exe" >/dev/null 2>&1 &
+  local zandor_pid=$!
+  tools/wine-run.sh build/windows/demo/ZandorDemo.exe "${ZANDOR_RUN_SECONDS:-20}"
+  import -window root "$dir/zandor-run.png"
+  echo "Screenshot: $dir/zandor-run.png"
+  tools/wine-run.sh build/windows/demo/ZandorDemo.exe --close
+  wait "$zandor_pid" "$game_pid" || true
 }
 
 case "${1:-}" in

@@ -1,0 +1,86 @@
+// Drives a running Zandor beside the simulated game, for the run command on a
+// machine without a display: switches the statistics on, as a player would
+// with a click on the main window, which so stays in front with the overlay,
+// and prints the overlay's texts each time they change.
+//
+//   ZandorDemo.exe [SECONDS]     (default 20)
+//   ZandorDemo.exe --close       closes Zandor and the game
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/Ids.h"
+#include "simgame/SimGameProtocol.h"
+#include "win/WinText.h"
+
+namespace {
+
+using namespace zandor;
+
+HWND WaitForWindow(const wchar_t* className, DWORD timeoutMs) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    if (HWND w = FindWindowW(className, nullptr)) return w;
+    if (GetTickCount() - start > timeoutMs) return nullptr;
+    Sleep(50);
+  }
+}
+
+void Print(const std::string& utf8) {
+  DWORD written = 0;
+  WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
+}
+
+std::string OverlayTexts(HWND overlay) {
+  std::string text;
+  for (auto [label, value] : {std::pair{ids::kLb2, ids::kLbVash}, {ids::kLb3, ids::kLabel1},
+                              {ids::kLb4, ids::kLabel2}, {ids::kLb5, ids::kLabel3}}) {
+    text += "  " + win::ToUtf8(win::WindowText(GetDlgItem(overlay, label))) + " " +
+            win::ToUtf8(win::WindowText(GetDlgItem(overlay, value))) + "\n";
+  }
+  return text;
+}
+
+}  // namespace
+
+int CloseAll() {
+  if (HWND main = FindWindowW(ids::kMainClass, nullptr)) PostMessageW(main, WM_CLOSE, 0, 0);
+  if (HWND game = FindWindowW(simgame::kGameClass, nullptr)) {
+    COPYDATASTRUCT close{simgame::kClose, 0, nullptr};
+    SendMessageW(game, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&close));
+  }
+  return 0;
+}
+
+int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "--close") return CloseAll();
+  const int seconds = argc > 1 ? std::atoi(argv[1]) : 20;
+  const HWND game = WaitForWindow(simgame::kGameClass, 15000);
+  const HWND main = WaitForWindow(ids::kMainClass, 15000);
+  const HWND overlay = WaitForWindow(ids::kUlovClass, 15000);
+  if (!game || !main || !overlay) {
+    Print("ZandorDemo: the game or Zandor did not start\n");
+    return 1;
+  }
+
+  SendMessageW(GetDlgItem(main, ids::kBtShowLog), BM_CLICK, 0, 0);
+  Print("Statistics on: " + win::ToUtf8(win::WindowText(GetDlgItem(main, ids::kBtShowLog))) + "\n");
+
+  std::string last;
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < static_cast<DWORD>(seconds) * 1000) {
+    const std::string now = OverlayTexts(overlay);
+    if (now != last) {
+      char stamp[32];
+      std::snprintf(stamp, sizeof stamp, "[%5.1f s]\n", (GetTickCount() - start) / 1000.0);
+      Print(stamp + now);
+      last = now;
+    }
+    Sleep(100);
+  }
+  Print(IsWindowVisible(overlay) ? "The overlay is showing.\n" : "The overlay is hidden.\n");
+  return 0;
+}

@@ -1,0 +1,492 @@
+// The simulated fishing game: a window laid out like the real game's, with
+// the four-line catch feed at the top and a click target below it. Tests drive
+// it with WM_COPYDATA (SimGameProtocol.h) and read it the way Zandor does.
+
+#include <windows.h>
+#include <windowsx.h>
+#include <shellapi.h>
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "simgame/CatchFeed.h"
+#include "simgame/SimGameOptions.h"
+#include "simgame/SimGameProtocol.h"
+#include "win/ErrorBox.h"
+#include "win/UniqueHandle.h"
+#include "win/WinText.h"
+
+namespace simgame {
+namespace {
+
+constexpr int kFeedPanelId = 100;
+constexpr int kFeedLineId = 101;  // 101 to 104, top line first
+constexpr UINT_PTR kFeedTimer = 1;
+
+// Client pixels. The locator reads the lines at panel points (522, 19),
+// (522, 38), (522, 58) and (522, 77): each line is centred on one.
+constexpr int kPanelHeight = 100;
+constexpr int kLineLeft = 8;
+constexpr int kLineHeight = 19;
+constexpr int kLineCentres[] = {19, 38, 58, 77};
+constexpr int kTargetTop = 104;
+constexpr int kDecoyWidth = 220;
+constexpr int kDecoyHeight = 140;
+
+constexpr COLORREF kFrameColor = RGB(58, 74, 52);
+constexpr COLORREF kPanelColor = RGB(20, 36, 52);
+constexpr COLORREF kLineColor = RGB(226, 228, 210);
+constexpr COLORREF kNewestLineColor = RGB(255, 214, 110);
+constexpr COLORREF kWaterColor = RGB(206, 230, 242);
+constexpr COLORREF kWaterTextColor = RGB(30, 50, 70);
+constexpr COLORREF kMarkColor = RGB(200, 40, 40);
+
+constexpr wchar_t kPanelClass[] = L"SimGameFeedPanel";
+constexpr wchar_t kTargetClass[] = L"SimGameClickTarget";
+constexpr wchar_t kDecoyClass[] = L"SimGameDecoy";
+
+using zandor::win::FromUtf8;
+using zandor::win::SelectedObject;
+using zandor::win::ToUtf8;
+using zandor::win::UniqueFont;
+
+using UniquePen = zandor::win::UniqueHandle<HPEN, zandor::win::GdiTraits<HPEN>>;
+
+class PaintScope {
+ public:
+  explicit PaintScope(HWND hwnd) : hwnd_(hwnd) { BeginPaint(hwnd_, &paint_); }
+  ~PaintScope() { EndPaint(hwnd_, &paint_); }
+  PaintScope(const PaintScope&) = delete;
+  PaintScope& operator=(const PaintScope&) = delete;
+  HDC Dc() const { return paint_.hdc; }
+
+ private:
+  HWND hwnd_;
+  PAINTSTRUCT paint_{};
+};
+
+// To the console or redirected output the program was started from; started
+// from Explorer it has neither, and a message box says it.
+void Tell(const std::wstring& text, bool error) {
+  HANDLE out = GetStdHandle(error ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+  bool own = false;
+  if ((!out || out == INVALID_HANDLE_VALUE) && AttachConsole(ATTACH_PARENT_PROCESS)) {
+    out = CreateFileW(L"CONOUT$", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                      0, nullptr);
+    own = true;
+  }
+  if (!out || out == INVALID_HANDLE_VALUE) {
+    MessageBoxW(nullptr, text.c_str(), L"SimGame", error ? MB_ICONERROR : MB_ICONINFORMATION);
+    return;
+  }
+  DWORD mode = 0;
+  DWORD written = 0;
+  if (GetConsoleMode(out, &mode)) {
+    WriteConsoleW(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  } else {
+    const std::string utf8 = ToUtf8(text);
+    WriteFile(out, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
+  }
+  if (own) CloseHandle(out);
+}
+
+// Takes `this` at WM_NCCREATE, keeps it in GWLP_USERDATA and hands every
+// message to T::HandleMessage. No exception gets past it into the system.
+template <class T>
+class BaseWindow {
+ public:
+  HWND Hwnd() const { return hwnd_; }
+
+ protected:
+  static void Register(const wchar_t* className, COLORREF background) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = Proc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = CreateSolidBrush(background);  // the class keeps it for the program's life
+    wc.lpszClassName = className;
+    if (!RegisterClassExW(&wc)) throw std::runtime_error("RegisterClassExW failed");
+  }
+
+  void Create(const wchar_t* className, const wchar_t* text, DWORD style, int x, int y, int width, int height,
+              HWND parent, int id) {
+    const auto menu = reinterpret_cast<HMENU>(static_cast<INT_PTR>(id));
+    CreateWindowExW(0, className, text, style, x, y, width, height, parent, menu, GetModuleHandleW(nullptr),
+                    static_cast<T*>(this));
+    if (!hwnd_) throw std::runtime_error("CreateWindowExW failed");
+  }
+
+  HWND hwnd_ = nullptr;
+
+ private:
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
+    T* self = nullptr;
+    if (msg == WM_NCCREATE) {
+      self = static_cast<T*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
+      self->hwnd_ = hwnd;
+      SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    } else {
+      self = reinterpret_cast<T*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    }
+    if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
+    try {
+      return self->HandleMessage(msg, wp, lp);
+    } catch (const std::exception& e) {
+      zandor::win::ShowErrorBox(hwnd, e);
+      return 0;
+    }
+  }
+};
+
+// The catch feed: four one-line statics, the newest line on top.
+class FeedPanel : public BaseWindow<FeedPanel> {
+ public:
+  static void Register() { BaseWindow::Register(kPanelClass, kPanelColor); }
+
+  void Create(HWND parent, int width) {
+    BaseWindow::Create(kPanelClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, width, kPanelHeight,
+                       parent, kFeedPanelId);
+    font_.reset(CreateFontW(-15, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                            CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, L"Tahoma"));
+    for (int i = 0; i < 4; ++i) {
+      const int top = kLineCentres[i] - kLineHeight / 2;
+      lines_[i] = CreateWindowExW(0, L"Static", L"", WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX,
+                                  kLineLeft, top, width - 2 * kLineLeft, kLineHeight, hwnd_,
+                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFeedLineId + i)),
+                                  GetModuleHandleW(nullptr), nullptr);
+      SendMessageW(lines_[i], WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+    }
+  }
+
+  void Push(std::wstring line) {
+    std::shift_right(texts_.begin(), texts_.end(), 1);
+    texts_[0] = std::move(line);
+    Show();
+  }
+
+  void SetLines(std::array<std::wstring, 4> lines) {
+    texts_ = std::move(lines);
+    Show();
+  }
+
+ private:
+  friend class BaseWindow<FeedPanel>;
+
+  // Bottom line first, the way the lines move down.
+  void Show() {
+    for (int i = 3; i >= 0; --i) SetWindowTextW(lines_[i], texts_[i].c_str());
+  }
+
+  LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_CTLCOLORSTATIC) {
+      const auto dc = reinterpret_cast<HDC>(wp);
+      const bool newest = GetDlgCtrlID(reinterpret_cast<HWND>(lp)) == kFeedLineId;
+      SetTextColor(dc, newest ? kNewestLineColor : kLineColor);
+      SetBkColor(dc, kPanelColor);
+      return GetClassLongPtrW(hwnd_, GCLP_HBRBACKGROUND);
+    }
+    return DefWindowProcW(hwnd_, msg, wp, lp);
+  }
+
+  std::array<HWND, 4> lines_{};
+  std::array<std::wstring, 4> texts_;
+  UniqueFont font_;
+};
+
+// The water: counts clicks (a button down and up at one point) and marks them.
+class ClickTarget : public BaseWindow<ClickTarget> {
+ public:
+  static void Register() { BaseWindow::Register(kTargetClass, kWaterColor); }
+
+  void Create(HWND parent, RECT rect) {
+    font_.reset(CreateFontW(-13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                            CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, L"Tahoma"));
+    pen_.reset(CreatePen(PS_SOLID, 2, kMarkColor));
+    BaseWindow::Create(kTargetClass, L"", WS_CHILD | WS_VISIBLE, rect.left, rect.top, rect.right - rect.left,
+                       rect.bottom - rect.top, parent, kClickTargetId);
+    Update();
+  }
+
+  void Clear() {
+    clicks_.clear();
+    down_.reset();
+    Update();
+  }
+
+ private:
+  friend class BaseWindow<ClickTarget>;
+
+  void Update() {
+    text_ = L"Щелчки: " + std::to_wstring(clicks_.size());
+    for (POINT p : clicks_) text_ += L' ' + std::to_wstring(p.x) + L',' + std::to_wstring(p.y);
+    SetWindowTextW(hwnd_, text_.c_str());
+    InvalidateRect(hwnd_, nullptr, TRUE);
+  }
+
+  void Paint() {
+    PaintScope paint(hwnd_);
+    const HDC dc = paint.Dc();
+    RECT box;
+    GetClientRect(hwnd_, &box);
+    InflateRect(&box, -8, -6);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, kWaterTextColor);
+    {
+      SelectedObject font(dc, font_.get());
+      DrawTextW(dc, text_.c_str(), -1, &box, DT_WORDBREAK | DT_NOPREFIX);
+    }
+    SelectedObject pen(dc, pen_.get());
+    for (POINT p : clicks_) {
+      MoveToEx(dc, p.x - 4, p.y - 4, nullptr);
+      LineTo(dc, p.x + 5, p.y + 5);
+      MoveToEx(dc, p.x + 4, p.y - 4, nullptr);
+      LineTo(dc, p.x - 5, p.y + 5);
+    }
+  }
+
+  LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+      case WM_LBUTTONDOWN:
+        // Clicks are posted with any coordinates, negative ones too.
+        down_ = POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+        return 0;
+      case WM_LBUTTONUP:
+        if (down_ && down_->x == GET_X_LPARAM(lp) && down_->y == GET_Y_LPARAM(lp)) {
+          clicks_.push_back(*down_);
+          Update();
+        }
+        down_.reset();
+        return 0;
+      case WM_PAINT:
+        Paint();
+        return 0;
+    }
+    return DefWindowProcW(hwnd_, msg, wp, lp);
+  }
+
+  std::vector<POINT> clicks_;
+  std::optional<POINT> down_;
+  std::wstring text_;
+  UniqueFont font_;
+  UniquePen pen_;
+};
+
+class GameWindow : public BaseWindow<GameWindow> {
+ public:
+  static void Register() { BaseWindow::Register(kGameClass, kFrameColor); }
+
+  // A fixed-size window, like the game's: the locator checks the outer size.
+  void Create(const std::wstring& title) {
+    BaseWindow::Create(kGameClass, title.c_str(),
+                       WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN, CW_USEDEFAULT,
+                       CW_USEDEFAULT, kGameOuterWidth, kGameOuterHeight, nullptr, 0);
+  }
+
+  // Lines of its own, until the source runs dry.
+  void StartFeed(std::unique_ptr<CatchSource> source) {
+    source_ = std::move(source);
+    ScheduleNext();
+  }
+
+ private:
+  friend class BaseWindow<GameWindow>;
+
+  void OnCreate() {
+    RECT client;
+    GetClientRect(hwnd_, &client);
+    panel_.Create(hwnd_, client.right);
+    target_.Create(hwnd_, {0, kTargetTop, client.right, client.bottom});
+  }
+
+  LRESULT OnCopyData(const COPYDATASTRUCT& data) {
+    std::string_view text;
+    if (data.lpData) text = {static_cast<const char*>(data.lpData), data.cbData};
+    while (text.ends_with('\0')) text.remove_suffix(1);
+
+    switch (data.dwData) {
+      case kPushLine:
+        panel_.Push(FromUtf8(text));
+        return 1;
+      case kSetLines: {
+        std::array<std::wstring, 4> lines;
+        for (std::wstring& line : lines) {
+          if (text.empty()) break;
+          const size_t end = text.find('\n');
+          line = FromUtf8(text.substr(0, end));
+          text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        }
+        panel_.SetLines(std::move(lines));
+        return 1;
+      }
+      case kMinimize:
+        ShowWindow(hwnd_, SW_MINIMIZE);
+        return 1;
+      case kRestore:
+        ShowWindow(hwnd_, SW_RESTORE);
+        return 1;
+      case kClose:
+        DestroyWindow(hwnd_);
+        return 1;
+      case kClearClicks:
+        target_.Clear();
+        return 1;
+      case kPause:
+        paused_ = true;
+        KillTimer(hwnd_, kFeedTimer);
+        return 1;
+      case kResume:
+        if (paused_) {
+          paused_ = false;
+          ScheduleNext();
+        }
+        return 1;
+    }
+    return 0;
+  }
+
+  void ScheduleNext() {
+    if (!source_) return;
+    if (!pending_) pending_ = source_->Next();
+    if (pending_ && !paused_) {
+      SetTimer(hwnd_, kFeedTimer, std::max<UINT>(pending_->delayMs, USER_TIMER_MINIMUM), nullptr);
+    }
+  }
+
+  void OnFeedTimer() {
+    KillTimer(hwnd_, kFeedTimer);
+    if (paused_) return;  // a WM_TIMER posted before the pause
+    if (pending_) panel_.Push(FromUtf8(pending_->text));
+    pending_.reset();
+    ScheduleNext();
+  }
+
+  LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+      case WM_CREATE:
+        OnCreate();
+        return 0;
+      case WM_COPYDATA:
+        return OnCopyData(*reinterpret_cast<const COPYDATASTRUCT*>(lp));
+      case WM_TIMER:
+        if (wp == kFeedTimer) OnFeedTimer();
+        return 0;
+      case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProcW(hwnd_, msg, wp, lp);
+  }
+
+  FeedPanel panel_;
+  ClickTarget target_;
+  std::unique_ptr<CatchSource> source_;
+  std::optional<FeedLine> pending_;
+  bool paused_ = false;
+};
+
+// Small plain windows cascading over the game, shown on top of it without
+// taking the focus, so the game sits behind many others.
+void OpenDecoys(int count, HWND game) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+  wc.lpszClassName = kDecoyClass;
+  RegisterClassExW(&wc);
+
+  RECT gameRect;
+  GetWindowRect(game, &gameRect);
+  for (int i = 0; i < count; ++i) {
+    const int x = gameRect.left + 40 + (i % 10) * 60 + (i / 10 % 4) * 15;
+    const int y = gameRect.top + 160 + (i % 10) * 24 + (i / 10 % 4) * 60;
+    const std::wstring title = L"Окно " + std::to_wstring(i + 1);
+    HWND decoy = CreateWindowExW(0, kDecoyClass, title.c_str(), WS_OVERLAPPEDWINDOW, x, y, kDecoyWidth,
+                                 kDecoyHeight, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SetWindowPos(decoy, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  }
+}
+
+std::vector<std::wstring> Arguments() {
+  int count = 0;
+  LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::wstring> args(argv + std::min(count, 1), argv + count);
+  LocalFree(argv);
+  return args;
+}
+
+std::unique_ptr<CatchSource> MakeSource(const Options& options) {
+  switch (options.feed) {
+    case FeedMode::kRandom:
+      return std::make_unique<RandomCatches>(options.seed.value_or(std::random_device{}()), options.intervalMs);
+    case FeedMode::kScript: {
+      std::ifstream file(options.scriptPath.c_str(), std::ios::binary);
+      if (!file) throw std::runtime_error("cannot read the script " + ToUtf8(options.scriptPath));
+      const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+      return std::make_unique<ScriptedCatches>(ParseScript(bytes));
+    }
+    case FeedMode::kQuiet:
+      break;
+  }
+  return nullptr;
+}
+
+int Run(int show) {
+  Options options;
+  std::wstring error;
+  if (!ParseOptions(Arguments(), options, error)) {
+    Tell(L"SimGame: " + error + L"\n\n" + kUsage, true);
+    return 2;
+  }
+  if (options.help) {
+    Tell(kUsage, false);
+    return 0;
+  }
+  std::unique_ptr<CatchSource> source;
+  try {
+    source = MakeSource(options);
+  } catch (const std::exception& e) {
+    Tell(L"SimGame: " + FromUtf8(e.what()) + L"\n", true);
+    return 2;
+  }
+
+  GameWindow::Register();
+  FeedPanel::Register();
+  ClickTarget::Register();
+  GameWindow game;
+  game.Create(options.title);
+  ShowWindow(game.Hwnd(), show);
+  UpdateWindow(game.Hwnd());
+  OpenDecoys(options.decoys, game.Hwnd());
+  game.StartFeed(std::move(source));
+
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  return static_cast<int>(msg.wParam);
+}
+
+}  // namespace
+}  // namespace simgame
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show) {
+  try {
+    return simgame::Run(show);
+  } catch (const std::exception& e) {
+    zandor::win::ShowErrorBox(nullptr, e);
+    return 1;
+  }
+}

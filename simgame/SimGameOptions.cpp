@@ -1,0 +1,91 @@
+#include "simgame/SimGameOptions.h"
+
+#include <string_view>
+
+namespace simgame {
+namespace {
+
+// A decimal number in [lo, hi], nothing else.
+std::optional<int64_t> ParseNumber(std::wstring_view text, int64_t lo, int64_t hi) {
+  if (text.empty() || text.size() > 12) return std::nullopt;
+  int64_t value = 0;
+  for (wchar_t c : text) {
+    if (c < L'0' || c > L'9') return std::nullopt;
+    value = value * 10 + (c - L'0');
+  }
+  if (value < lo || value > hi) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+const wchar_t kUsage[] =
+    L"SimGame [options]: a stand-in for the fishing game's window.\n"
+    L"\n"
+    L"  --title TEXT     window title (default \"Рыбалка — Озеро\")\n"
+    L"  --quiet          no lines of its own; tests send them (the default)\n"
+    L"  --random         random catches\n"
+    L"  --seed N         seed of the random catches (default: a new one each run)\n"
+    L"  --interval MS    average gap between random catches (default 1500)\n"
+    L"  --script FILE    plays FILE: lines \"DELAY_MS<TAB>TEXT\", UTF-8 or CP1251;\n"
+    L"                   blank lines and lines starting with # are skipped\n"
+    L"  --decoys N       opens N small windows above the game\n"
+    L"  --help           this text\n"
+    L"\n"
+    L"The last of --quiet, --random and --script counts.\n";
+
+bool ParseOptions(const std::vector<std::wstring>& args, Options& options, std::wstring& error) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::wstring& arg = args[i];
+    auto value = [&](const wchar_t* what) -> const std::wstring* {
+      if (i + 1 < args.size()) return &args[++i];
+      error = arg + L" needs " + what;
+      return nullptr;
+    };
+    auto number = [&](int64_t lo, int64_t hi) -> std::optional<int64_t> {
+      const std::wstring* text = value(L"a number");
+      if (!text) return std::nullopt;
+      auto n = ParseNumber(*text, lo, hi);
+      if (!n) {
+        error = arg + L" needs a number from " + std::to_wstring(lo) + L" to " + std::to_wstring(hi) +
+                L", not \"" + *text + L"\"";
+      }
+      return n;
+    };
+
+    if (arg == L"--help" || arg == L"-h" || arg == L"/?") {
+      options.help = true;
+    } else if (arg == L"--quiet") {
+      options.feed = FeedMode::kQuiet;
+    } else if (arg == L"--random") {
+      options.feed = FeedMode::kRandom;
+    } else if (arg == L"--title") {
+      const std::wstring* text = value(L"a text");
+      if (!text) return false;
+      options.title = *text;
+    } else if (arg == L"--script") {
+      const std::wstring* path = value(L"a file");
+      if (!path) return false;
+      options.feed = FeedMode::kScript;
+      options.scriptPath = *path;
+    } else if (arg == L"--seed") {
+      const auto n = number(0, UINT32_MAX);
+      if (!n) return false;
+      options.seed = static_cast<uint32_t>(*n);
+    } else if (arg == L"--interval") {
+      const auto n = number(20, 3'600'000);
+      if (!n) return false;
+      options.intervalMs = static_cast<int>(*n);
+    } else if (arg == L"--decoys") {
+      const auto n = number(0, 500);
+      if (!n) return false;
+      options.decoys = static_cast<int>(*n);
+    } else {
+      error = L"unknown option \"" + arg + L"\"";
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace simgame

@@ -1,0 +1,31 @@
+#pragma once
+
+// The simulated game's command line.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace simgame {
+
+enum class FeedMode { kQuiet, kRandom, kScript };
+
+struct Options {
+  std::wstring title = L"Рыбалка — Озеро";
+  FeedMode feed = FeedMode::kQuiet;
+  std::optional<uint32_t> seed;  // none: a new seed each run
+  int intervalMs = 1500;
+  std::wstring scriptPath;
+  int decoys = 0;
+  bool help = false;
+};
+
+extern const wchar_t kUsage[];
+
+// Reads the arguments after the program name. On a bad argument returns
+// false and says why in `error`.
+[[nodiscard]] bool ParseOptions(const std::vector<std::wstring>& args, Options& options,
+                                std::wstring& error);
+
+}  // namespace simgame

@@ -1,0 +1,33 @@
+#pragma once
+
+// How tests and tools drive the simulated game: WM_COPYDATA sent to its main
+// window, dwData the command, the data UTF-8 text (no terminating zero needed).
+// SendMessage returns 1 when the command was done, 0 otherwise.
+
+#include <cstdint>
+
+namespace simgame {
+
+// A realistic Windows Forms class name; the locator looks for the middle part.
+inline constexpr wchar_t kGameClass[] = L"WindowsForms10.Window.8.app.0.141b42a_r9_ad1";
+inline constexpr int kGameOuterWidth = 880;
+inline constexpr int kGameOuterHeight = 730;
+
+enum Command : uintptr_t {
+  kPushLine = 1,      // data: one line; it enters at the top, the others move down
+  kSetLines = 2,      // data: up to four lines separated by '\n', top line first
+  kMinimize = 3,      // no data
+  kRestore = 4,       // no data
+  kClose = 5,         // no data
+  kClearClicks = 6,   // no data: forgets the clicks received so far
+  kPause = 7,         // no data: stops generated catches (random or script)
+  kResume = 8,        // no data
+};
+
+// The click target (the child at client point (1, 110)) has the window text
+// "Щелчки: N" followed by " x,y" for each click received, oldest first: the
+// client coordinates of each WM_LBUTTONDOWN followed by a WM_LBUTTONUP at the
+// same point. Its control ID is kClickTargetId.
+inline constexpr int kClickTargetId = 500;
+
+}  // namespace simgame
