@@ -1,0 +1,174 @@
+#pragma once
+
+// What the end-to-end tests need to drive the real Zandor.exe under Wine:
+// a fresh folder per case, the program's process, its windows found by class,
+// and the few messages a user's actions turn into. Everything that waits polls
+// with a timeout; a harness step that cannot be done throws, and GoogleTest
+// reports the exception as the test's failure.
+
+#include <windows.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zandor::e2e {
+
+using namespace std::chrono_literals;
+
+inline constexpr std::chrono::milliseconds kTimeout = 10s;
+
+// Polls `done` every 20 ms until it holds or `timeout` passes.
+[[nodiscard]] bool WaitFor(const std::function<bool()>& done,
+                           std::chrono::milliseconds timeout = kTimeout);
+
+std::string Utf8(std::wstring_view text);
+std::wstring Wide(std::string_view utf8);
+// The bytes that key.ini holds for a UTF-8 text (the Windows Cyrillic code page).
+std::string Cp1251(std::string_view utf8);
+
+// key.ini as Wine's profile functions write it from nothing, in the program's
+// section order; `nick` is the raw value (CP1251 bytes).
+std::string KeyIni(int overlayX, int overlayY, int mainX, int mainY, std::string_view nick);
+
+// --- Windows of another process --------------------------------------------
+
+// Texts are read with WM_GETTEXT (GetWindowText does not ask another
+// process's edit boxes) and returned as UTF-8.
+std::string Text(HWND window);
+std::string ClassName(HWND window);
+std::vector<std::string> Items(HWND comboBox);
+void SetText(HWND window, std::string_view utf8);  // fires EN_CHANGE like typing
+RECT Rect(HWND window);                            // outer frame, screen pixels
+SIZE ClientSize(HWND window);
+// A child's rectangle relative to its parent's client area.
+RECT RectInParent(HWND child);
+LONG_PTR Style(HWND window);
+LONG_PTR ExStyle(HWND window);
+
+void Click(HWND button);                    // BM_CLICK
+void Command(HWND window, int id);          // a menu item picked
+void SelectItem(HWND comboBox, int index);  // a selection by the user
+LRESULT HitTest(HWND window, int screenX, int screenY);
+// Presses the left mouse button at one screen point, moves the mouse in small
+// steps to another and lets the button go there.
+void Drag(POINT from, POINT to);
+
+// --- Files ---------------------------------------------------------------------
+
+std::optional<std::string> ReadBytes(const std::wstring& path);
+void WriteBytes(const std::wstring& path, std::string_view bytes);
+
+// Keeps a file open without sharing, so nobody else can open it.
+class FileLock {
+ public:
+  explicit FileLock(const std::wstring& path);
+  ~FileLock();
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+  std::string Read() const;  // the whole file, through the held handle
+  void Release();
+
+ private:
+  HANDLE file_;
+};
+
+// A fresh folder under the temporary folder: `App()` holds copies of
+// Zandor.exe and Tapline.dll; the folder itself is the current directory of
+// the program, so that a key.ini there would show a wrong settings path.
+class AppFolder {
+ public:
+  AppFolder();
+  ~AppFolder();
+  AppFolder(const AppFolder&) = delete;
+  AppFolder& operator=(const AppFolder&) = delete;
+
+  const std::wstring& Root() const { return root_; }
+  std::wstring App() const { return root_ + L"\\app"; }
+  std::wstring Exe() const { return App() + L"\\Zandor.exe"; }
+  std::wstring Ini() const { return App() + L"\\key.ini"; }
+
+  void WriteIni(std::string_view bytes) const { WriteBytes(Ini(), bytes); }
+  std::optional<std::string> ReadIni() const { return ReadBytes(Ini()); }
+
+ private:
+  std::wstring root_;
+};
+
+// The built programs; empty when this build has none.
+std::wstring BuiltZandor();
+std::wstring BuiltTapline();
+std::wstring BuiltSimGame();
+
+// --- Processes -------------------------------------------------------------------
+
+class Process {
+ public:
+  Process(const std::wstring& exe, const std::wstring& args, const std::wstring& currentDir);
+  ~Process();  // ends the process if it still runs
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
+
+  DWORD Id() const { return id_; }
+  bool Running() const;
+  [[nodiscard]] bool WaitExit(std::chrono::milliseconds timeout = kTimeout) const;
+  void Terminate();
+
+  // Top-level windows of the process of a class, in Z order.
+  std::vector<HWND> Windows(const wchar_t* windowClass) const;
+  HWND Window(const wchar_t* windowClass) const;  // the first, or null
+  // Waits for a window of the class (and visible if asked); throws on timeout.
+  HWND WaitWindow(const wchar_t* windowClass, bool visible) const;
+
+  // A message box of the process ("#32770"), or null.
+  HWND FindMessageBox() const;
+  HWND WaitMessageBox() const;  // throws on timeout
+
+ private:
+  HANDLE process_ = nullptr;
+  DWORD id_ = 0;
+};
+
+// A message box's parts.
+std::string MessageText(HWND box);
+void PressOk(HWND box);  // and waits until the box is gone
+bool HasOnlyOk(HWND box);
+
+// --- Zandor ----------------------------------------------------------------------
+
+inline constexpr char kHotKeyFailure[] = "Не могу зарегистрировать горячие клавиши WIN+UP";
+
+// One running Zandor.exe of an AppFolder.
+class Zandor {
+ public:
+  enum class Start { kReady, kJustStarted };
+
+  // kReady waits until the main window shows and the overlay exists. The hot
+  // key failure box that shows when another copy holds Win+Up is answered.
+  explicit Zandor(const AppFolder& folder, Start start = Start::kReady);
+  // Closes politely (answering any message box), ends the process if it hangs.
+  ~Zandor();
+  Zandor(const Zandor&) = delete;
+  Zandor& operator=(const Zandor&) = delete;
+
+  void WaitReady();
+  HWND Main() const { return main_; }
+  HWND Overlay() const { return overlay_; }
+  HWND MainControl(int id) const;
+  HWND OverlayControl(int id) const;
+  const Process& process() const { return process_; }
+
+  void Close() const;  // posted WM_CLOSE, as the close button does
+  [[nodiscard]] bool WaitExit() const { return process_.WaitExit(); }
+
+ private:
+  Process process_;
+  HWND main_ = nullptr;
+  HWND overlay_ = nullptr;
+};
+
+}  // namespace zandor::e2e

@@ -1,0 +1,279 @@
+// The application shell as the user meets it: start-up, the main window,
+// key.ini, the close and its failure, a second copy.
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "app/Ids.h"
+#include "tests/e2e/ZandorTest.h"
+
+namespace zandor::e2e {
+namespace {
+
+using ShellTest = ZandorTest;
+
+TEST_F(ShellTest, FirstStartUsesDefaultsAndFirstCloseCreatesKeyIni) {
+  Zandor app(folder());
+  EXPECT_EQ(TopLeft(app.Main()), std::pair(100L, 100L));
+  EXPECT_EQ(Text(app.MainControl(ids::kEdVashNick)), "NewName");
+  EXPECT_EQ(TopLeft(app.Overlay()), std::pair(10L, 10L));
+  EXPECT_FALSE(IsWindowVisible(app.Overlay()));
+  EXPECT_EQ(folder().ReadIni(), std::nullopt) << "nothing is written at start";
+
+  app.Close();
+  ASSERT_TRUE(app.WaitExit());
+  EXPECT_EQ(folder().ReadIni(),
+            "[WinPos]\r\nX=10\r\nY=10\r\n"
+            "[WinPosMain]\r\nX=100\r\nY=100\r\n"
+            "[Nick]\r\n1=NewName\r\n");
+  EXPECT_EQ(ReadBytes(folder().Root() + L"\\key.ini"), std::nullopt)
+      << "key.ini belongs beside the executable, not in the current folder";
+}
+
+TEST_F(ShellTest, WindowsAreLaidOutAsDesigned) {
+  Zandor app(folder());
+
+  HWND main = app.Main();
+  EXPECT_EQ(Text(main), "Zandor");
+  EXPECT_EQ(ClientSize(main).cx, 154);
+  EXPECT_EQ(ClientSize(main).cy, 90);
+  EXPECT_EQ(GetWindow(main, GW_OWNER), nullptr);
+  const LONG_PTR mainStyle = Style(main);
+  EXPECT_TRUE(mainStyle & WS_CAPTION);
+  EXPECT_TRUE(mainStyle & WS_SYSMENU);
+  EXPECT_TRUE(mainStyle & WS_MINIMIZEBOX);
+  EXPECT_FALSE(mainStyle & WS_MAXIMIZEBOX);
+  EXPECT_FALSE(mainStyle & WS_THICKFRAME) << "not resizable";
+
+  HWND overlay = app.Overlay();
+  EXPECT_EQ(Text(overlay), "Ulov");
+  EXPECT_EQ(ClientSize(overlay).cx, 323);
+  EXPECT_EQ(ClientSize(overlay).cy, 94);
+  EXPECT_EQ(Rect(overlay).right - Rect(overlay).left, 323) << "no border";
+  EXPECT_EQ(GetWindow(overlay, GW_OWNER), main);
+  EXPECT_TRUE(ExStyle(overlay) & WS_EX_TOPMOST);
+  EXPECT_TRUE(Style(overlay) & WS_POPUP);
+  EXPECT_FALSE(Style(overlay) & (WS_CAPTION | WS_SYSMENU | WS_THICKFRAME));
+
+  // Width and height 0: a label, sized to its text; the combo box's height
+  // is the system's.
+  struct Control {
+    bool inOverlay;
+    int id;
+    const char* text;
+    RECT bounds;  // left, top, width, height at 96 DPI
+  };
+  const Control controls[] = {
+      {false, ids::kLbVashNick, "Ваш ник в игре", {38, 8, 0, 0}},
+      {false, ids::kEdVashNick, "NewName", {8, 27, 136, 21}},
+      {false, ids::kBtShowLog, "Показать статистику", {8, 54, 137, 25}},
+      {true, ids::kLb1, "Условие: Поймать", {12, 9, 0, 0}},
+      {true, ids::kEdit1, "Карпа", {109, 5, 160, 21}},
+      {true, ids::kComboBox1, "MK", {274, 5, 41, 0}},
+      {true, ids::kLb2, "Ваш улов:", {8, 28, 0, 0}},
+      {true, ids::kLbVash, "", {62, 28, 0, 0}},
+      {true, ids::kLb3, "1 место:", {16, 43, 0, 0}},
+      {true, ids::kLabel1, "", {62, 43, 0, 0}},
+      {true, ids::kLb4, "2 место:", {16, 60, 0, 0}},
+      {true, ids::kLabel2, "", {62, 60, 0, 0}},
+      {true, ids::kLb5, "3 место:", {16, 77, 0, 0}},
+      {true, ids::kLabel3, "", {62, 77, 0, 0}},
+  };
+  for (const Control& c : controls) {
+    SCOPED_TRACE(testing::Message() << "control " << c.id);
+    HWND control = c.inOverlay ? app.OverlayControl(c.id) : app.MainControl(c.id);
+    EXPECT_EQ(Text(control), c.text);
+    const RECT rect = RectInParent(control);
+    EXPECT_EQ(rect.left, c.bounds.left);
+    EXPECT_EQ(rect.top, c.bounds.top);
+    if (c.bounds.right) {
+      EXPECT_EQ(rect.right - rect.left, c.bounds.right);
+    }
+    if (c.bounds.bottom) {
+      EXPECT_EQ(rect.bottom - rect.top, c.bounds.bottom);
+    }
+    if (!c.bounds.right) {
+      EXPECT_EQ(ClassName(control), "Static") << "a label is a static control";
+      EXPECT_FALSE(Style(control) & SS_NOTIFY) << "labels let the overlay's hit test through";
+    }
+  }
+
+  EXPECT_FALSE(IsWindowEnabled(app.OverlayControl(ids::kEdit1)));
+  HWND comboBox = app.OverlayControl(ids::kComboBox1);
+  EXPECT_EQ(Items(comboBox), (std::vector<std::string>{"MK", "MB", "KB"}));
+  EXPECT_EQ(Style(comboBox) & 3, CBS_DROPDOWNLIST);
+}
+
+TEST_F(ShellTest, StoredPlacesAndNicknameComeBackAndTheCloseSavesTheCurrentOnes) {
+  folder().WriteIni(KeyIni(400, 300, 250, 200, "Angler"));
+  Zandor app(folder());
+  EXPECT_EQ(TopLeft(app.Main()), std::pair(250L, 200L));
+  EXPECT_EQ(TopLeft(app.Overlay()), std::pair(400L, 300L));
+  EXPECT_EQ(Text(app.MainControl(ids::kEdVashNick)), "Angler");
+
+  MoveTo(app.Main(), 260, 210);
+  HWND showLog = app.MainControl(ids::kBtShowLog);
+  Click(showLog);
+  MoveTo(app.Overlay(), 410, 320);
+  Click(showLog);  // the hidden overlay keeps the place where it was last
+  SetText(app.MainControl(ids::kEdVashNick), "Щука");
+
+  app.Close();
+  ASSERT_TRUE(app.WaitExit());
+  EXPECT_EQ(folder().ReadIni(), KeyIni(410, 320, 260, 210, Cp1251("Щука")));
+}
+
+TEST_F(ShellTest, ClosingWhileMinimizedSavesThePlaceToRestoreTo) {
+  folder().WriteIni(KeyIni(10, 10, 250, 200, "NewName"));
+  Zandor app(folder());
+  SendMessageW(app.Main(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  ASSERT_TRUE(WaitFor([&] { return IsIconic(app.Main()) != FALSE; }));
+
+  app.Close();
+  ASSERT_TRUE(app.WaitExit());
+  EXPECT_EQ(folder().ReadIni(), KeyIni(10, 10, 250, 200, "NewName"));
+}
+
+struct NickCase {
+  const char* name;
+  std::string stored;  // key.ini before the start
+  std::string shown;   // UTF-8 text of EdVashNick
+  std::string saved;   // key.ini after the close
+};
+
+void PrintTo(const NickCase& c, std::ostream* out) { *out << c.name; }
+
+std::string Cyrillic(size_t count) {
+  std::string text;
+  for (size_t i = 0; i < count; ++i) text += "я";
+  return text;
+}
+
+const NickCase kNickCases[] = {
+    {"Missing", "[WinPos]\r\nX=10\r\nY=10\r\n[WinPosMain]\r\nX=100\r\nY=100\r\n", "NewName",
+     KeyIni(10, 10, 100, 100, "NewName")},
+    {"Empty", KeyIni(10, 10, 100, 100, ""), "", KeyIni(10, 10, 100, 100, "")},
+    {"Cyrillic", KeyIni(10, 10, 100, 100, Cp1251("Рыбак_Вася Ёж")), "Рыбак_Вася Ёж",
+     KeyIni(10, 10, 100, 100, Cp1251("Рыбак_Вася Ёж"))},
+    {"LongerThan2047", KeyIni(10, 10, 100, 100, Cp1251(Cyrillic(3000))), Cyrillic(2047),
+     KeyIni(10, 10, 100, 100, Cp1251(Cyrillic(2047)))},
+};
+
+using NicknameTest = ZandorTestWithParam<NickCase>;
+
+TEST_P(NicknameTest, IsReadFromKeyIniAndWrittenBack) {
+  const NickCase& c = GetParam();
+  folder().WriteIni(c.stored);
+  Zandor app(folder());
+  EXPECT_EQ(Text(app.MainControl(ids::kEdVashNick)), c.shown);
+
+  app.Close();
+  ASSERT_TRUE(app.WaitExit());
+  EXPECT_EQ(folder().ReadIni(), c.saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shell, NicknameTest, testing::ValuesIn(kNickCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// How a stored coordinate is read; nullopt: no integer, the default applies.
+struct IntegerCase {
+  const char* name;
+  const char* text;
+  std::optional<long> value;
+};
+
+void PrintTo(const IntegerCase& c, std::ostream* out) { *out << '"' << c.text << '"'; }
+
+const IntegerCase kIntegerCases[] = {
+    {"Decimal", "50", 50},
+    {"Plus", "+50", 50},
+    {"Minus", "-20", -20},
+    {"HexLowerX", "0x32", 50},
+    {"HexUpperX", "0X32", 50},
+    {"HexDollar", "$32", 50},
+    {"HexBareX", "x32", 50},
+    {"HexMinusDollar", "-$14", -20},
+    {"HexWraps", "0xFFFFFFFF", -1},
+    {"HexLeadingZeros", "$000000032", 50},
+    {"HexNineDigits", "$100000000", std::nullopt},
+    {"Letters", "abc", std::nullopt},
+    {"Empty", "", std::nullopt},
+    {"TrailingLetter", "12a", std::nullopt},
+    {"AboveInt32", "2147483648", std::nullopt},
+    {"BelowInt32", "-2147483649", std::nullopt},
+};
+
+using IntegerFormTest = ZandorTestWithParam<IntegerCase>;
+
+TEST_P(IntegerFormTest, PlacesBothWindows) {
+  const IntegerCase& c = GetParam();
+  const std::string v = c.text;
+  folder().WriteIni("[WinPos]\r\nX=" + v + "\r\nY=" + v + "\r\n[WinPosMain]\r\nX=" + v +
+                    "\r\nY=" + v + "\r\n");
+  Zandor app(folder());
+  const long main = c.value.value_or(100);
+  const long overlay = c.value.value_or(10);
+  EXPECT_EQ(TopLeft(app.Main()), std::pair(main, main));
+  EXPECT_EQ(TopLeft(app.Overlay()), std::pair(overlay, overlay));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shell, IntegerFormTest, testing::ValuesIn(kIntegerCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ShellTest, RefusedWriteAtCloseKeepsTheProgramRunningUntilTheFileIsFree) {
+  const std::string stored = KeyIni(10, 10, 100, 100, "NewName");
+  folder().WriteIni(stored);
+  Zandor app(folder());
+  FileLock lock(folder().Ini());
+
+  app.Close();
+  HWND box = app.process().WaitMessageBox();
+  EXPECT_EQ(Text(box), "Zandor");
+  EXPECT_EQ(MessageText(box), "Unable to write to " + Utf8(folder().Ini()) + ".");
+  EXPECT_TRUE(HasOnlyOk(box));
+  EXPECT_EQ(lock.Read(), stored) << "nothing is written";
+
+  PressOk(box);
+  EXPECT_TRUE(app.process().Running());
+  EXPECT_TRUE(IsWindowVisible(app.Main()));
+  SetText(app.MainControl(ids::kEdVashNick), "Второй");
+  Click(app.MainControl(ids::kBtShowLog));
+  EXPECT_TRUE(IsWindowVisible(app.Overlay())) << "the program goes on working";
+
+  lock.Release();
+  app.Close();
+  ASSERT_TRUE(app.WaitExit());
+  EXPECT_EQ(folder().ReadIni(), KeyIni(10, 10, 100, 100, Cp1251("Второй")));
+}
+
+TEST_F(ShellTest, SecondCopyReportsTheTakenHotKeyAndRunsOn) {
+  Zandor first(folder());
+  Zandor second(folder(), Zandor::Start::kJustStarted);
+
+  HWND box = second.process().WaitMessageBox();
+  EXPECT_EQ(Text(box), "Zandor");
+  EXPECT_EQ(MessageText(box), kHotKeyFailure);
+  EXPECT_TRUE(HasOnlyOk(box));
+  EXPECT_FALSE(IsWindowVisible(second.process().Window(ids::kMainClass)))
+      << "the message comes before the main window shows";
+
+  PressOk(box);
+  second.WaitReady();
+  HWND showLog = second.MainControl(ids::kBtShowLog);
+  Click(showLog);
+  EXPECT_TRUE(IsWindowVisible(second.Overlay()));
+  EXPECT_EQ(Text(showLog), "Спрятать статистику");
+
+  // Both copies share key.ini; the one closed last decides.
+  SetText(second.MainControl(ids::kEdVashNick), "Second");
+  second.Close();
+  ASSERT_TRUE(second.WaitExit());
+  EXPECT_EQ(folder().ReadIni(), KeyIni(10, 10, 100, 100, "Second"));
+  first.Close();
+  ASSERT_TRUE(first.WaitExit());
+  EXPECT_EQ(folder().ReadIni(), KeyIni(10, 10, 100, 100, "NewName"));
+}
+
+}  // namespace
+}  // namespace zandor::e2e

@@ -1,0 +1,80 @@
+#include "tests/e2e/SimGame.h"
+
+#include <stdexcept>
+
+#include "simgame/SimGameProtocol.h"
+
+namespace zandor::e2e {
+namespace {
+
+std::wstring SimGameFolder() {
+  const std::wstring exe = BuiltSimGame();
+  return exe.substr(0, exe.find_last_of(L'\\'));
+}
+
+std::wstring CheckedSimGame() {
+  if (BuiltSimGame().empty()) throw std::runtime_error("this build has no SimGame.exe");
+  return BuiltSimGame();
+}
+
+}  // namespace
+
+SimGame::SimGame(const std::wstring& args)
+    : process_(CheckedSimGame(), args, SimGameFolder()),
+      window_(process_.WaitWindow(simgame::kGameClass, true)) {}
+
+SimGame::~SimGame() {
+  if (process_.Running() && IsWindow(window_)) {
+    PostMessageW(window_, WM_CLOSE, 0, 0);
+    (void)process_.WaitExit(5s);
+  }
+}
+
+bool SimGame::Send(uintptr_t command, std::string_view data) const {
+  COPYDATASTRUCT copy{};
+  copy.dwData = command;
+  copy.cbData = static_cast<DWORD>(data.size());
+  copy.lpData = const_cast<char*>(data.data());
+  DWORD_PTR result = 0;
+  if (!SendMessageTimeoutW(window_, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy),
+                           SMTO_ABORTIFHUNG, 5000, &result)) {
+    return false;
+  }
+  return result == 1;
+}
+
+bool SimGame::PushLine(std::string_view utf8) { return Send(simgame::kPushLine, utf8); }
+
+bool SimGame::SetLines(const std::vector<std::string>& utf8Lines) {
+  std::string data;
+  for (const std::string& line : utf8Lines) {
+    if (!data.empty()) data += '\n';
+    data += line;
+  }
+  return Send(simgame::kSetLines, data);
+}
+
+bool SimGame::Minimize() { return Send(simgame::kMinimize); }
+bool SimGame::Restore() { return Send(simgame::kRestore); }
+bool SimGame::Close() { return Send(simgame::kClose); }
+bool SimGame::ClearClicks() { return Send(simgame::kClearClicks); }
+bool SimGame::Pause() { return Send(simgame::kPause); }
+bool SimGame::Resume() { return Send(simgame::kResume); }
+
+std::string SimGame::ClickTargetText() const {
+  struct Search {
+    HWND found = nullptr;
+  } search;
+  EnumChildWindows(
+      window_,
+      [](HWND child, LPARAM param) -> BOOL {
+        if (GetDlgCtrlID(child) != simgame::kClickTargetId) return TRUE;
+        reinterpret_cast<Search*>(param)->found = child;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  if (!search.found) throw std::runtime_error("the game has no click target");
+  return Text(search.found);
+}
+
+}  // namespace zandor::e2e

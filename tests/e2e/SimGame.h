@@ -1,0 +1,45 @@
+#pragma once
+
+// Drives the simulated game for the feed tests: starts SimGame.exe, finds its
+// window and sends it the WM_COPYDATA commands of its protocol.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/e2e/Harness.h"
+
+namespace zandor::e2e {
+
+class SimGame {
+ public:
+  // `args`: SimGame's command line after the program name. Waits for its window.
+  explicit SimGame(const std::wstring& args = L"");
+  ~SimGame();  // closes the game, ends it if it does not go
+  SimGame(const SimGame&) = delete;
+  SimGame& operator=(const SimGame&) = delete;
+
+  HWND Window() const { return window_; }
+  const Process& process() const { return process_; }
+
+  // Each returns whether the game did the command.
+  bool PushLine(std::string_view utf8);
+  bool SetLines(const std::vector<std::string>& utf8Lines);  // top line first
+  bool Minimize();
+  bool Restore();
+  bool Close();
+  bool ClearClicks();
+  bool Pause();
+  bool Resume();
+
+  // "Щелчки: N x,y ..." of the click target.
+  std::string ClickTargetText() const;
+
+ private:
+  bool Send(uintptr_t command, std::string_view data = {}) const;
+
+  Process process_;
+  HWND window_ = nullptr;
+};
+
+}  // namespace zandor::e2e
