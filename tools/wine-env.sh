@@ -4,7 +4,14 @@
 ZANDOR_WINE=${ZANDOR_WINE:-$(command -v wine64 || echo /usr/lib/wine/wine64)}
 ZANDOR_WINESERVER=${ZANDOR_WINESERVER:-$(command -v wineserver64 || command -v wineserver || echo /usr/lib/wine/wineserver64)}
 export WINEDEBUG=${WINEDEBUG:--all}
-export WINEPREFIX=${ZANDOR_WINEPREFIX:-${TMPDIR:-/tmp}/zandor-wine-$(id -u)}
+# ZANDOR_WINE_DPI=144 gives a prefix of its own whose screen has 144 DPI, for
+# testing how the windows scale; Wine uses 96 otherwise.
+ZANDOR_WINE_DPI=${ZANDOR_WINE_DPI:-96}
+if [ "$ZANDOR_WINE_DPI" = 96 ]; then
+  export WINEPREFIX=${ZANDOR_WINEPREFIX:-${TMPDIR:-/tmp}/zandor-wine-$(id -u)}
+else
+  export WINEPREFIX=${ZANDOR_WINEPREFIX:-${TMPDIR:-/tmp}/zandor-wine-$(id -u)-dpi$ZANDOR_WINE_DPI}
+fi
 
 # Makes the prefix when it is missing. Without a window manager Wine stalls
 # for two seconds at every hide of a window unless its X11 driver leaves
@@ -18,6 +25,9 @@ zandor_wine_prefix() {
       echo "zandor: creating the Wine prefix $WINEPREFIX" >&2
       "$ZANDOR_WINE" wineboot -i >/dev/null 2>&1
       "$ZANDOR_WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+      if [ "$ZANDOR_WINE_DPI" != 96 ]; then
+        "$ZANDOR_WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$ZANDOR_WINE_DPI" /f >/dev/null 2>&1
+      fi
       "$ZANDOR_WINESERVER" -w
       grep -q '"Managed"="N"' "$WINEPREFIX/user.reg" || { echo "zandor: Wine prefix set-up failed" >&2; exit 1; }
       touch "$WINEPREFIX/.zandor-ready"
@@ -34,8 +44,19 @@ zandor_wine_warm() {
   "$ZANDOR_WINE" wineboot >/dev/null 2>&1 </dev/null
 }
 
+# True when this prefix's wineserver runs: it works in a folder named after
+# the prefix's device and inode.
+zandor_wine_server_running() {
+  local want p
+  want="server-$(printf '%x' "0x$(stat -c %D "$WINEPREFIX")")-$(printf '%x' "$(stat -c %i "$WINEPREFIX")")"
+  for p in $(pgrep -u "$(id -u)" wineserver); do
+    case "$(readlink "/proc/$p/cwd")" in */"$want") return 0 ;; esac
+  done
+  return 1
+}
+
 zandor_wine_warm_if_cold() {
-  pgrep -u "$(id -u)" -f 'explorer.exe /desktop' >/dev/null 2>&1 || zandor_wine_warm
+  zandor_wine_server_running || zandor_wine_warm
 }
 
 # Starts a private Xvfb display when none is set; the caller may stop it
