@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -28,9 +29,11 @@
 namespace simgame {
 namespace {
 
-constexpr int kFeedPanelId = 100;
+constexpr int kFeedPanelIds[] = {100, 110};
 constexpr int kFeedLineId = 101;  // 101 to 104, top line first
 constexpr UINT_PTR kFeedTimer = 1;
+// The shortest time between two changes of the feed (see Feed).
+constexpr std::chrono::milliseconds kSwapGap{20};
 
 // Client pixels. The locator reads the lines at panel points (522, 19),
 // (522, 38), (522, 58) and (522, 77): each line is centred on one.
@@ -148,14 +151,15 @@ class BaseWindow {
   }
 };
 
-// The catch feed: four one-line statics, the newest line on top.
+// One picture of the catch feed: four one-line statics, the newest line on top.
 class FeedPanel : public BaseWindow<FeedPanel> {
  public:
   static void Register() { BaseWindow::Register(kPanelClass, kPanelColor); }
 
-  void Create(HWND parent, int width) {
-    BaseWindow::Create(kPanelClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, width, kPanelHeight,
-                       parent, kFeedPanelId);
+  // Clipped by its sibling, so that the panel underneath paints nothing.
+  void Create(HWND parent, int width, int id) {
+    BaseWindow::Create(kPanelClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0,
+                       width, kPanelHeight, parent, id);
     font_.reset(CreateFontW(-15, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                             CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, L"Tahoma"));
     for (int i = 0; i < 4; ++i) {
@@ -168,24 +172,12 @@ class FeedPanel : public BaseWindow<FeedPanel> {
     }
   }
 
-  void Push(std::wstring line) {
-    std::shift_right(texts_.begin(), texts_.end(), 1);
-    texts_[0] = std::move(line);
-    Show();
-  }
-
-  void SetLines(std::array<std::wstring, 4> lines) {
-    texts_ = std::move(lines);
-    Show();
+  void Write(const std::array<std::wstring, 4>& texts) {
+    for (int i = 0; i < 4; ++i) SetWindowTextW(lines_[i], texts[i].c_str());
   }
 
  private:
   friend class BaseWindow<FeedPanel>;
-
-  // Bottom line first, the way the lines move down.
-  void Show() {
-    for (int i = 3; i >= 0; --i) SetWindowTextW(lines_[i], texts_[i].c_str());
-  }
 
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_CTLCOLORSTATIC) {
@@ -199,8 +191,56 @@ class FeedPanel : public BaseWindow<FeedPanel> {
   }
 
   std::array<HWND, 4> lines_{};
-  std::array<std::wstring, 4> texts_;
   UniqueFont font_;
+};
+
+// The catch feed, double-buffered. A reader (Zandor's tick) finds the panel
+// at (1, 1), the uppermost of two identical ones, and then reads its four
+// lines one by one; changing those lines one by one would let it read half a
+// change. So each change is written into the panel underneath, which then
+// goes on top in one step. The panel now underneath catches up at the next
+// change, not at once: a reader that found it just before the swap may still
+// be reading it, and changes come at least kSwapGap apart.
+class Feed {
+ public:
+  void Create(HWND parent, int width) {
+    panels_[0].Create(parent, width, kFeedPanelIds[0]);
+    panels_[1].Create(parent, width, kFeedPanelIds[1]);
+    SetWindowPos(panels_[front_].Hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+
+  // Each line enters at the top and pushes the others down, oldest line first.
+  void Push(const std::vector<std::wstring>& lines) {
+    for (const std::wstring& line : lines) {
+      std::shift_right(texts_.begin(), texts_.end(), 1);
+      texts_[0] = line;
+    }
+    Show();
+  }
+
+  void Set(std::array<std::wstring, 4> texts) {
+    texts_ = std::move(texts);
+    Show();
+  }
+
+ private:
+  void Show() {
+    const auto sinceSwap = std::chrono::steady_clock::now() - lastSwap_;
+    if (sinceSwap < kSwapGap) {
+      Sleep(static_cast<DWORD>(
+          std::chrono::ceil<std::chrono::milliseconds>(kSwapGap - sinceSwap).count()));
+    }
+    FeedPanel& back = panels_[1 - front_];
+    back.Write(texts_);
+    SetWindowPos(back.Hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    front_ = 1 - front_;
+    lastSwap_ = std::chrono::steady_clock::now();
+  }
+
+  std::array<FeedPanel, 2> panels_;
+  int front_ = 0;
+  std::array<std::wstring, 4> texts_;
+  std::chrono::steady_clock::time_point lastSwap_;
 };
 
 // The water: counts clicks (a button down and up at one point) and marks them.
@@ -304,7 +344,7 @@ class GameWindow : public BaseWindow<GameWindow> {
   void OnCreate() {
     RECT client;
     GetClientRect(hwnd_, &client);
-    panel_.Create(hwnd_, client.right);
+    feed_.Create(hwnd_, client.right);
     target_.Create(hwnd_, {0, kTargetTop, client.right, client.bottom});
   }
 
@@ -315,7 +355,7 @@ class GameWindow : public BaseWindow<GameWindow> {
 
     switch (data.dwData) {
       case kPushLine:
-        panel_.Push(FromUtf8(text));
+        feed_.Push({FromUtf8(text)});
         return 1;
       case kSetLines: {
         std::array<std::wstring, 4> lines;
@@ -325,7 +365,7 @@ class GameWindow : public BaseWindow<GameWindow> {
           line = FromUtf8(text.substr(0, end));
           text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
         }
-        panel_.SetLines(std::move(lines));
+        feed_.Set(std::move(lines));
         return 1;
       }
       case kMinimize:
@@ -362,11 +402,17 @@ class GameWindow : public BaseWindow<GameWindow> {
     }
   }
 
+  // Lines that follow within kSwapGap (a burst of the random catches, or
+  // script lines with short delays) show together, in one change.
   void OnFeedTimer() {
     KillTimer(hwnd_, kFeedTimer);
     if (paused_) return;  // a WM_TIMER posted before the pause
-    if (pending_) panel_.Push(FromUtf8(pending_->text));
-    pending_.reset();
+    std::vector<std::wstring> lines;
+    while (pending_ && (lines.empty() || pending_->delayMs < kSwapGap.count())) {
+      lines.push_back(FromUtf8(pending_->text));
+      pending_ = source_->Next();
+    }
+    if (!lines.empty()) feed_.Push(lines);
     ScheduleNext();
   }
 
@@ -387,7 +433,7 @@ class GameWindow : public BaseWindow<GameWindow> {
     return DefWindowProcW(hwnd_, msg, wp, lp);
   }
 
-  FeedPanel panel_;
+  Feed feed_;
   ClickTarget target_;
   std::unique_ptr<CatchSource> source_;
   std::optional<FeedLine> pending_;

@@ -13,6 +13,11 @@ inline constexpr wchar_t kGameClass[] = L"WindowsForms10.Window.8.app.0.141b42a_
 inline constexpr int kGameOuterWidth = 880;
 inline constexpr int kGameOuterHeight = 730;
 
+// The feed changes in one step per command (kSetLines and a push of a line
+// alike) and per burst of generated lines: the game draws the new state on
+// the lower of two identical feed panels at client point (1, 1) and then
+// raises it, so a reader that finds the uppermost panel and reads its four
+// lines never sees half a change. Changes come at least 20 ms apart.
 enum Command : uintptr_t {
   kPushLine = 1,      // data: one line; it enters at the top, the others move down
   kSetLines = 2,      // data: up to four lines separated by '\n', top line first
