@@ -128,12 +128,28 @@ run_fuzz() {
   fi
 }
 
+# Runs a command in the 144 DPI Wine prefix of the scaling test.
+in_dpi144_prefix() {
+  (
+    unset ZANDOR_WINEPREFIX
+    export ZANDOR_WINE_DPI=144
+    . tools/wine-env.sh
+    "$@"
+  )
+}
+
+stop_wine() {
+  "$ZANDOR_WINESERVER" -k 2>/dev/null || true
+  in_dpi144_prefix eval '"$ZANDOR_WINESERVER" -k 2>/dev/null' || true
+}
+
 cmd_test() {
   setup
   zandor_display
-  trap 'zandor_stop_display; "$ZANDOR_WINESERVER" -k 2>/dev/null || true' EXIT
+  trap 'stop_wine; zandor_stop_display' EXIT
   build_all
   zandor_wine_warm
+  in_dpi144_prefix eval 'zandor_wine_prefix && zandor_wine_warm'
   count_ctest native
   count_ctest asan
   run_fuzz

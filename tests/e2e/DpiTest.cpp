@@ -1,0 +1,51 @@
+// The windows scale with the screen's resolution. The suite runs once at
+// 96 DPI with the others and once more in a Wine prefix set to 144 DPI.
+
+#include <cstdlib>
+
+#include "app/Ids.h"
+#include "tests/e2e/ZandorTest.h"
+
+namespace zandor::e2e {
+namespace {
+
+using DpiTest = ZandorTest;
+
+TEST_F(DpiTest, FormsAndControlsScaleWithTheScreen) {
+  const int dpi = static_cast<int>(GetDpiForSystem());
+  if (const char* expected = std::getenv("ZANDOR_E2E_DPI")) {
+    ASSERT_EQ(dpi, std::atoi(expected)) << "the prefix's screen resolution";
+  }
+  auto scaled = [dpi](int pixels96) { return MulDiv(pixels96, dpi, 96); };
+  Zandor app(folder());
+
+  EXPECT_EQ(ClientSize(app.Main()).cx, scaled(154)) << "at " << dpi << " DPI";
+  EXPECT_EQ(ClientSize(app.Main()).cy, scaled(90));
+  EXPECT_EQ(ClientSize(app.Overlay()).cx, scaled(323));
+  EXPECT_EQ(ClientSize(app.Overlay()).cy, scaled(94));
+
+  struct Placed {
+    HWND control;
+    RECT at96;  // left, top, width, height
+  };
+  const Placed placed[] = {
+      {app.MainControl(ids::kBtShowLog), {8, 54, 137, 25}},
+      {app.MainControl(ids::kEdVashNick), {8, 27, 136, 21}},
+      {app.OverlayControl(ids::kEdit1), {109, 5, 160, 21}},
+  };
+  for (const Placed& p : placed) {
+    const RECT r = RectInParent(p.control);
+    EXPECT_EQ(r.left, scaled(p.at96.left));
+    EXPECT_EQ(r.top, scaled(p.at96.top));
+    EXPECT_EQ(r.right - r.left, scaled(p.at96.right));
+    EXPECT_EQ(r.bottom - r.top, scaled(p.at96.bottom));
+  }
+
+  // Labels keep their height and grow with their text: the font scales too.
+  const RECT heading = RectInParent(app.MainControl(ids::kLbVashNick));
+  EXPECT_EQ(heading.bottom - heading.top, scaled(13));
+  EXPECT_GT(heading.right - heading.left, scaled(60));
+}
+
+}  // namespace
+}  // namespace zandor::e2e
