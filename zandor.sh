@@ -191,6 +191,9 @@ cmd_run() {
   zandor_display
   trap 'zandor_stop_display' EXIT
   zandor_wine_warm
+  # A first run places the overlay and the main window beside the game's feed,
+  # as a player would, so the screenshot shows both; later runs keep key.ini.
+  [ -f "$dir/key.ini" ] || printf '[WinPos]\r\nX=400\r\nY=20\r\n[WinPosMain]\r\nX=480\r\nY=150\r\n' >"$dir/key.ini"
   echo "No display: running on a private Xvfb ($DISPLAY) for ${ZANDOR_RUN_SECONDS:-20} s."
   tools/wine-run.sh "$game" --random >/dev/null 2>&1 &
   local game_pid=$!

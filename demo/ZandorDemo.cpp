@@ -58,11 +58,10 @@ int CloseAll() {
 int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "--close") return CloseAll();
   const int seconds = argc > 1 ? std::atoi(argv[1]) : 20;
-  const HWND game = WaitForWindow(simgame::kGameClass, 15000);
   const HWND main = WaitForWindow(ids::kMainClass, 15000);
   const HWND overlay = WaitForWindow(ids::kUlovClass, 15000);
-  if (!game || !main || !overlay) {
-    Print("ZandorDemo: the game or Zandor did not start\n");
+  if (!main || !overlay) {
+    Print("ZandorDemo: Zandor did not start\n");
     return 1;
   }
 
