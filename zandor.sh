@@ -197,6 +197,8 @@ cmd_run() {
   echo "No display: running on a private Xvfb ($DISPLAY) for ${ZANDOR_RUN_SECONDS:-20} s."
   tools/wine-run.sh "$game" --random >/dev/null 2>&1 &
   local game_pid=$!
+  # Zandor starts once the game is up, so its windows open in front of it.
+  tools/wine-run.sh build/windows/demo/ZandorDemo.exe --wait-game
   tools/wine-run.sh "$dir/Zandor.exe" >/dev/null 2>&1 &
   local zandor_pid=$!
   tools/wine-run.sh build/windows/demo/ZandorDemo.exe "${ZANDOR_RUN_SECONDS:-20}"

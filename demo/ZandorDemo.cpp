@@ -4,6 +4,7 @@
 // and prints the overlay's texts each time they change.
 //
 //   ZandorDemo.exe [SECONDS]     (default 20)
+//   ZandorDemo.exe --wait-game   returns once the game's window is there
 //   ZandorDemo.exe --close       closes Zandor and the game
 
 #include <windows.h>
@@ -57,6 +58,9 @@ int CloseAll() {
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "--close") return CloseAll();
+  if (argc > 1 && std::string(argv[1]) == "--wait-game") {
+    return WaitForWindow(simgame::kGameClass, 30000) ? 0 : 1;
+  }
   const int seconds = argc > 1 ? std::atoi(argv[1]) : 20;
   const HWND main = WaitForWindow(ids::kMainClass, 15000);
   const HWND overlay = WaitForWindow(ids::kUlovClass, 15000);
