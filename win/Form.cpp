@@ -24,7 +24,7 @@ UniqueFont CreateFormFont(UINT dpi) {
 
 }  // namespace
 
-bool IsLabel(const ControlSpec& spec) { return std::wstring_view(spec.className) == WC_STATICW; }
+bool IsLabel(const ControlSpec& layout) { return std::wstring_view(layout.className) == WC_STATICW; }
 
 Form::~Form() {
   if (hwnd_) DestroyWindow(hwnd_);
@@ -32,7 +32,7 @@ Form::~Form() {
 
 void Form::Create(HWND owner) {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
-  if (spec_.background != CLR_INVALID) background_.reset(CreateSolidBrush(spec_.background));
+  if (design_.background != CLR_INVALID) background_.reset(CreateSolidBrush(design_.background));
 
   WNDCLASSEXW wc{sizeof wc};
   wc.lpfnWndProc = WndProc;
@@ -40,14 +40,14 @@ void Form::Create(HWND owner) {
   wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
   wc.hbrBackground = background_ ? background_.get() : GetSysColorBrush(COLOR_BTNFACE);
-  wc.lpszClassName = spec_.className;
+  wc.lpszClassName = design_.className;
   RegisterClassExW(&wc);
 
-  CreateWindowExW(spec_.exStyle, spec_.className, spec_.caption, spec_.style, CW_USEDEFAULT,
+  CreateWindowExW(design_.exStyle, design_.className, design_.caption, design_.style, CW_USEDEFAULT,
                   CW_USEDEFAULT, 0, 0, owner, nullptr, instance, this);
   if (!hwnd_) throw std::runtime_error("cannot create the window");
 
-  for (const ControlSpec& c : spec_.controls) {
+  for (const ControlSpec& c : design_.controls) {
     CreateWindowExW(c.exStyle, c.className, c.text, WS_CHILD | WS_VISIBLE | c.style, 0, 0, 0, 0,
                     hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)), instance, nullptr);
   }
@@ -94,11 +94,11 @@ LRESULT Form::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_CTLCOLORSTATIC: {
-      const ControlSpec* spec = SpecOf(reinterpret_cast<HWND>(lParam));
-      if (spec && IsLabel(*spec) && background_) {
+      const ControlSpec* layout = SpecOf(reinterpret_cast<HWND>(lParam));
+      if (layout && IsLabel(*layout) && background_) {
         const HDC dc = reinterpret_cast<HDC>(wParam);
         SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-        SetBkColor(dc, spec_.background);
+        SetBkColor(dc, design_.background);
         return reinterpret_cast<LRESULT>(background_.get());
       }
       break;
@@ -114,7 +114,7 @@ LRESULT Form::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 const ControlSpec* Form::SpecOf(HWND control) const {
   if (!control || GetParent(control) != hwnd_) return nullptr;
   const int id = GetDlgCtrlID(control);
-  for (const ControlSpec& c : spec_.controls) {
+  for (const ControlSpec& c : design_.controls) {
     if (c.id == id) return &c;
   }
   return nullptr;
@@ -123,12 +123,12 @@ const ControlSpec* Form::SpecOf(HWND control) const {
 void Form::ApplyDpi(UINT dpi) {
   dpi_ = dpi ? dpi : 96;
   font_ = CreateFormFont(dpi_);
-  for (const ControlSpec& c : spec_.controls) {
+  for (const ControlSpec& c : design_.controls) {
     SendMessageW(Control(c.id), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
     LayOutControl(c);
   }
-  RECT frame{0, 0, Scale(spec_.clientWidth), Scale(spec_.clientHeight)};
-  AdjustWindowRectExForDpi(&frame, spec_.style, FALSE, spec_.exStyle, dpi_);
+  RECT frame{0, 0, Scale(design_.clientWidth), Scale(design_.clientHeight)};
+  AdjustWindowRectExForDpi(&frame, design_.style, FALSE, design_.exStyle, dpi_);
   SetWindowPos(hwnd_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   InvalidateRect(hwnd_, nullptr, TRUE);
@@ -153,9 +153,9 @@ void Form::LayOutControl(const ControlSpec& c) {
 
 void Form::SetControlText(int id, std::wstring_view text) {
   SetWindowTextW(Control(id), std::wstring(text).c_str());
-  const ControlSpec* spec = SpecOf(Control(id));
-  if (spec && IsLabel(*spec)) {
-    LayOutControl(*spec);
+  const ControlSpec* layout = SpecOf(Control(id));
+  if (layout && IsLabel(*layout)) {
+    LayOutControl(*layout);
     // The old, longer text may still stand on the form's surface.
     InvalidateRect(hwnd_, nullptr, TRUE);
   }

@@ -25,7 +25,7 @@ struct ControlSpec {
 };
 
 // Static controls are labels: they size themselves to their text.
-bool IsLabel(const ControlSpec& spec);
+bool IsLabel(const ControlSpec& layout);
 
 struct FormSpec {
   const wchar_t* className;
@@ -60,7 +60,7 @@ class Form {
   void SetControlText(int id, std::wstring_view text);
 
  protected:
-  explicit Form(const FormSpec& spec) : spec_(spec) {}
+  explicit Form(const FormSpec& design) : design_(design) {}
 
   // Builds the window and its controls, calls Loaded, then FormCreate.
   void Create(HWND owner);
@@ -76,10 +76,10 @@ class Form {
   const ControlSpec* SpecOf(HWND control) const;
   int Scale(int pixels96) const { return MulDiv(pixels96, static_cast<int>(dpi_), 96); }
   void ApplyDpi(UINT dpi);
-  void LayOutControl(const ControlSpec& spec);
+  void LayOutControl(const ControlSpec& layout);
   void SetFrameRect(const RECT& rect);
 
-  const FormSpec& spec_;
+  const FormSpec& design_;
   HWND hwnd_ = nullptr;
   UINT dpi_ = 96;
   UniqueFont font_;
