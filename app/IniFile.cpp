@@ -18,16 +18,15 @@ TIniFile::~TIniFile() {
   WritePrivateProfileStringA(nullptr, nullptr, nullptr, path_.c_str());
 }
 
-int32_t TIniFile::ReadInteger(const std::string& section, const std::string& key,
-                              int32_t fallback) const {
+int32_t TIniFile::ReadInteger(const std::string& section, const std::string& key, int32_t fallback) const {
   return IniIntegerOr(ReadString(section, key, ""), fallback);
 }
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& key,
                                  const std::string& fallback) const {
   std::string value(kValueBuffer, '\0');
-  const DWORD length = GetPrivateProfileStringA(section.c_str(), key.c_str(), fallback.c_str(),
-                                                value.data(), kValueBuffer, path_.c_str());
+  const DWORD length = GetPrivateProfileStringA(section.c_str(), key.c_str(), fallback.c_str(), value.data(),
+                                                kValueBuffer, path_.c_str());
   value.resize(length);
   return value;
 }
@@ -36,8 +35,7 @@ void TIniFile::WriteInteger(const std::string& section, const std::string& key, 
   WriteString(section, key, std::to_string(value));
 }
 
-void TIniFile::WriteString(const std::string& section, const std::string& key,
-                           const std::string& value) {
+void TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
   if (!WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), path_.c_str())) {
     throw EIniFileException("Unable to write to " + win::ToUtf8(win::ToWide(path_, CP_ACP)));
   }

@@ -37,14 +37,8 @@ constexpr win::ControlSpec kControls[] = {
 };
 
 constexpr win::FormSpec kForm = {
-    kMainClass,
-    L"Zandor",
-    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
-    0,
-    154,
-    90,
-    CLR_INVALID,
-    kControls,
+    kMainClass,  L"Zandor", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0, 154, 90,
+    CLR_INVALID, kControls,
 };
 
 constexpr char kMainSection[] = "WinPosMain";

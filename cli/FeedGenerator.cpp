@@ -9,8 +9,8 @@ namespace zandor {
 namespace {
 
 constexpr std::string_view kNames[] = {
-    "Поплавок"_cp, "Крючок"_cp, "Леска"_cp,   "Блесна"_cp, "Мормышка"_cp,
-    "Грузило"_cp,  "Садок"_cp,  "Подсак"_cp,  "Воблер"_cp, "Катушка"_cp,
+    "Поплавок"_cp, "Крючок"_cp, "Леска"_cp,  "Блесна"_cp, "Мормышка"_cp,
+    "Грузило"_cp,  "Садок"_cp,  "Подсак"_cp, "Воблер"_cp, "Катушка"_cp,
 };
 constexpr std::string_view kFish[] = {
     "Карпа"_cp, "Окуня"_cp, "Леща"_cp, "Щуку"_cp, "Ерша"_cp, "Сома"_cp, "Карася"_cp, "Судака"_cp,

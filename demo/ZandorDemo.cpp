@@ -37,8 +37,10 @@ void Print(const std::string& utf8) {
 
 std::string OverlayTexts(HWND overlay) {
   std::string text;
-  for (auto [label, value] : {std::pair{ids::kLb2, ids::kLbVash}, {ids::kLb3, ids::kLabel1},
-                              {ids::kLb4, ids::kLabel2}, {ids::kLb5, ids::kLabel3}}) {
+  for (auto [label, value] : {std::pair{ids::kLb2, ids::kLbVash},
+                              {ids::kLb3, ids::kLabel1},
+                              {ids::kLb4, ids::kLabel2},
+                              {ids::kLb5, ids::kLabel3}}) {
     text += "  " + win::ToUtf8(win::WindowText(GetDlgItem(overlay, label))) + " " +
             win::ToUtf8(win::WindowText(GetDlgItem(overlay, value))) + "\n";
   }

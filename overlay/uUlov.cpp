@@ -19,8 +19,8 @@ constexpr DWORD kLabel = SS_LEFT | SS_NOPREFIX;
 
 constexpr win::ControlSpec kControls[] = {
     {kLb1, WC_STATICW, kLabel, 0, L"Условие: Поймать", 12, 9, 92, 13},
-    {kEdit1, WC_EDITW, ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP | WS_DISABLED, WS_EX_CLIENTEDGE, L"Карпа",
-     109, 5, 160, 21},
+    {kEdit1, WC_EDITW, ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP | WS_DISABLED, WS_EX_CLIENTEDGE, L"Карпа", 109,
+     5, 160, 21},
     {kComboBox1, WC_COMBOBOXW, CBS_DROPDOWNLIST | WS_TABSTOP | WS_VSCROLL, 0, L"", 274, 5, 41, 21, 60},
     {kLb2, WC_STATICW, kLabel, 0, L"Ваш улов:", 8, 28, 51, 13},
     {kLbVash, WC_STATICW, kLabel, 0, L"", 62, 28, 75, 13},
@@ -33,14 +33,7 @@ constexpr win::ControlSpec kControls[] = {
 };
 
 constexpr win::FormSpec kForm = {
-    kUlovClass,
-    L"Ulov",
-    WS_POPUP,
-    WS_EX_TOPMOST,
-    323,
-    94,
-    RGB(225, 222, 189),
-    kControls,
+    kUlovClass, L"Ulov", WS_POPUP, WS_EX_TOPMOST, 323, 94, RGB(225, 222, 189), kControls,
 };
 
 constexpr const wchar_t* kModes[] = {L"MK", L"MB", L"KB"};

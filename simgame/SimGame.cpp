@@ -227,8 +227,7 @@ class Feed {
   void Show() {
     const auto sinceSwap = std::chrono::steady_clock::now() - lastSwap_;
     if (sinceSwap < kSwapGap) {
-      Sleep(static_cast<DWORD>(
-          std::chrono::ceil<std::chrono::milliseconds>(kSwapGap - sinceSwap).count()));
+      Sleep(static_cast<DWORD>(std::chrono::ceil<std::chrono::milliseconds>(kSwapGap - sinceSwap).count()));
     }
     FeedPanel& back = panels_[1 - front_];
     back.Write(texts_);
@@ -328,8 +327,8 @@ class GameWindow : public BaseWindow<GameWindow> {
   // A fixed-size window, like the game's: the locator checks the outer size.
   void Create(const std::wstring& title) {
     BaseWindow::Create(kGameClass, title.c_str(),
-                       WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN, CW_USEDEFAULT,
-                       CW_USEDEFAULT, kGameOuterWidth, kGameOuterHeight, nullptr, 0);
+                       WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN,
+                       CW_USEDEFAULT, CW_USEDEFAULT, kGameOuterWidth, kGameOuterHeight, nullptr, 0);
   }
 
   // Lines of its own, until the source runs dry.
@@ -475,7 +474,8 @@ std::vector<std::wstring> Arguments() {
 std::unique_ptr<CatchSource> MakeSource(const Options& options) {
   switch (options.feed) {
     case FeedMode::kRandom:
-      return std::make_unique<RandomCatches>(options.seed.value_or(std::random_device{}()), options.intervalMs);
+      return std::make_unique<RandomCatches>(options.seed.value_or(std::random_device{}()),
+                                             options.intervalMs);
     case FeedMode::kScript: {
       std::ifstream file(options.scriptPath.c_str(), std::ios::binary);
       if (!file) throw std::runtime_error("cannot read the script " + ToUtf8(options.scriptPath));

@@ -25,7 +25,6 @@ extern const wchar_t kUsage[];
 
 // Reads the arguments after the program name. On a bad argument returns
 // false and says why in `error`.
-[[nodiscard]] bool ParseOptions(const std::vector<std::wstring>& args, Options& options,
-                                std::wstring& error);
+[[nodiscard]] bool ParseOptions(const std::vector<std::wstring>& args, Options& options, std::wstring& error);
 
 }  // namespace simgame

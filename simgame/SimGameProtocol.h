@@ -19,14 +19,14 @@ inline constexpr int kGameOuterHeight = 730;
 // raises it, so a reader that finds the uppermost panel and reads its four
 // lines never sees half a change. Changes come at least 20 ms apart.
 enum Command : uintptr_t {
-  kPushLine = 1,      // data: one line; it enters at the top, the others move down
-  kSetLines = 2,      // data: up to four lines separated by '\n', top line first
-  kMinimize = 3,      // no data
-  kRestore = 4,       // no data
-  kClose = 5,         // no data
-  kClearClicks = 6,   // no data: forgets the clicks received so far
-  kPause = 7,         // no data: stops generated catches (random or script)
-  kResume = 8,        // no data
+  kPushLine = 1,     // data: one line; it enters at the top, the others move down
+  kSetLines = 2,     // data: up to four lines separated by '\n', top line first
+  kMinimize = 3,     // no data
+  kRestore = 4,      // no data
+  kClose = 5,        // no data
+  kClearClicks = 6,  // no data: forgets the clicks received so far
+  kPause = 7,        // no data: stops generated catches (random or script)
+  kResume = 8,       // no data
 };
 
 // The click target (the child at client point (1, 110)) has the window text

@@ -75,9 +75,7 @@ size_t DecodeUtf8(std::string_view text, size_t i, char32_t& u) noexcept {
 
 }  // namespace
 
-char LowerCp1251(char c) noexcept {
-  return static_cast<char>(kLower[static_cast<unsigned char>(c)]);
-}
+char LowerCp1251(char c) noexcept { return static_cast<char>(kLower[static_cast<unsigned char>(c)]); }
 
 bool ContainsTextCI(std::string_view text, std::string_view part) noexcept {
   if (part.empty() || part.size() > text.size()) return false;

@@ -172,13 +172,10 @@ void TFish::SwapWithPrevious(int32_t index) {
   std::swap(FBestWeights[index], FBestWeights[index - 1]);
 }
 
-std::string TFish::OwnText() const {
-  return FCountMode ? CountText(FNick, FOwnCount) : FOwnBestLine;
-}
+std::string TFish::OwnText() const { return FCountMode ? CountText(FNick, FOwnCount) : FOwnBestLine; }
 
 std::string TFish::EntryText(int32_t index) const {
-  return FCountMode ? CountText(PlayerView(FBestLines[index]), FCatchCounts[index])
-                    : FBestLines[index];
+  return FCountMode ? CountText(PlayerView(FBestLines[index]), FCatchCounts[index]) : FBestLines[index];
 }
 
 }  // namespace zandor

@@ -16,10 +16,9 @@ namespace {
 constexpr int kFontPoints = 8;
 
 UniqueFont CreateFormFont(UINT dpi) {
-  return UniqueFont(CreateFontW(-MulDiv(kFontPoints, static_cast<int>(dpi), 72), 0, 0, 0, FW_NORMAL,
-                                FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                                CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                                L"Tahoma"));
+  return UniqueFont(CreateFontW(-MulDiv(kFontPoints, static_cast<int>(dpi), 72), 0, 0, 0, FW_NORMAL, FALSE,
+                                FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Tahoma"));
 }
 
 }  // namespace
@@ -48,8 +47,8 @@ void Form::Create(HWND owner) {
   if (!hwnd_) throw std::runtime_error("cannot create the window");
 
   for (const ControlSpec& c : design_.controls) {
-    CreateWindowExW(c.exStyle, c.className, c.text, WS_CHILD | WS_VISIBLE | c.style, 0, 0, 0, 0,
-                    hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)), instance, nullptr);
+    CreateWindowExW(c.exStyle, c.className, c.text, WS_CHILD | WS_VISIBLE | c.style, 0, 0, 0, 0, hwnd_,
+                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)), instance, nullptr);
   }
   Loaded();
   ApplyDpi(GetDpiForWindow(hwnd_));
@@ -147,8 +146,7 @@ void Form::LayOutControl(const ControlSpec& c) {
     width = extent.cx;
   }
   const int height = Scale(c.height + c.listHeight);
-  SetWindowPos(control, nullptr, Scale(c.left), Scale(c.top), width, height,
-               SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(control, nullptr, Scale(c.left), Scale(c.top), width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Form::SetControlText(int id, std::wstring_view text) {

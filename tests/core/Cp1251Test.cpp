@@ -44,7 +44,9 @@ TEST(Cp1251, Utf8ConversionRoundTripsEveryByte) {
 }
 
 TEST(Cp1251, Utf8CharactersOutsideTheCodePageBecomeQuestionMarks) {
-  EXPECT_EQ(Utf8ToCp1251("a€ü日\xF0\x9F\x90\x9F" "b"), "a\x88???b");
+  EXPECT_EQ(Utf8ToCp1251("a€ü日\xF0\x9F\x90\x9F"
+                         "b"),
+            "a\x88???b");
   EXPECT_FALSE(IsValidUtf8("\xC0\xAF"));      // overlong
   EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));  // surrogate
   EXPECT_FALSE(IsValidUtf8("\xE0\xA4"));      // cut short

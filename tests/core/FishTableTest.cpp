@@ -13,9 +13,8 @@ const std::string_view kEmptySlot = " поймал 0 рыбы."_cp;
 
 // The feed of the catch-table examples, in the order the lines arrive.
 const std::string_view kFeed[] = {
-    "Поплавок поймал Карпа 2,5 кг"_cp,  "Крючок поймал Окуня 350 грамм"_cp,
-    "Крючок поймал Карпа 3,1 кг"_cp,    "Леска поймал Карпа 3,1 кг"_cp,
-    "Поплавок: всем привет"_cp,         "Леска поймал Карпа 4 кг"_cp,
+    "Поплавок поймал Карпа 2,5 кг"_cp, "Крючок поймал Окуня 350 грамм"_cp, "Крючок поймал Карпа 3,1 кг"_cp,
+    "Леска поймал Карпа 3,1 кг"_cp,    "Поплавок: всем привет"_cp,         "Леска поймал Карпа 4 кг"_cp,
 };
 
 struct Expected {
@@ -76,8 +75,7 @@ class FishTableTest : public ::testing::Test {
 TEST_F(FishTableTest, CountModeRanksByCatchesAndKeepsEarlierEqualsAhead) {
   Mode(true, " ");
   const auto p1 = "Поплавок поймал 1 рыбы."_cp, k1 = "Крючок поймал 1 рыбы."_cp,
-             k2 = "Крючок поймал 2 рыбы."_cp, l1 = "Леска поймал 1 рыбы."_cp,
-             l2 = "Леска поймал 2 рыбы."_cp;
+             k2 = "Крючок поймал 2 рыбы."_cp, l1 = "Леска поймал 1 рыбы."_cp, l2 = "Леска поймал 2 рыбы."_cp;
   Replay({
       {"Крючок поймал 0 рыбы."_cp, {kEmptySlot, kEmptySlot, kEmptySlot}},
       {"Крючок поймал 0 рыбы."_cp, {p1, kEmptySlot, kEmptySlot}},
@@ -141,8 +139,8 @@ TEST_F(FishTableTest, LinesThatAreNoCatchesChangeNothing) {
   Mode(true, " ");
   table.AddLine(kFeed[1]);
   const Snapshot before = Snap(table);
-  for (auto line : {"Крючок: поймал 3,1 кг"_cp, "Крючок поймал Карпа 0,0 кг"_cp,
-                    "Крючок поймал Карпа"_cp, std::string_view{}}) {
+  for (auto line : {"Крючок: поймал 3,1 кг"_cp, "Крючок поймал Карпа 0,0 кг"_cp, "Крючок поймал Карпа"_cp,
+                    std::string_view{}}) {
     table.AddLine(line);
     EXPECT_EQ(Snap(table), before) << Cp1251ToUtf8(line);
   }

@@ -65,21 +65,22 @@ TEST(ParseWeight, FailureNamesTheKeptText) {
     }
     return "no error";
   };
-  EXPECT_EQ(messageOf("Поплавок поймал 2 Карпа по 3,5 кг"_cp), "'2   3,5' is not a valid floating point value");
+  EXPECT_EQ(messageOf("Поплавок поймал 2 Карпа по 3,5 кг"_cp),
+            "'2   3,5' is not a valid floating point value");
   EXPECT_EQ(messageOf("Поплавок поймал Карпа 2.5 кг"_cp), "'2.5' is not a valid floating point value");
   EXPECT_EQ(messageOf("Ёрш поймал 2,5 грамм"_cp), "'0,2,5' is not a valid floating point value");
 }
 
 TEST(StrToFloatComma, FollowsTheCommaGrammarIndependentOfLocale) {
   const std::pair<std::string_view, double> good[] = {
-      {"0,", 0},      {",", 0},       {"2,5", 2.5},  {"+2,5", 2.5}, {"-2,5", -2.5},
-      {"12", 12},     {",5", 0.5},    {"5,", 5},     {"-,", 0},     {"0,350", 0.35},
-      {"007,10", 7.1}, {"123456789,125", 123456789.125},
+      {"0,", 0},      {",", 0},        {"2,5", 2.5},    {"+2,5", 2.5},
+      {"-2,5", -2.5}, {"12", 12},      {",5", 0.5},     {"5,", 5},
+      {"-,", 0},      {"0,350", 0.35}, {"007,10", 7.1}, {"123456789,125", 123456789.125},
   };
   for (const auto& [text, value] : good) EXPECT_DOUBLE_EQ(StrToFloatComma(text), value) << text;
 
-  const std::string_view bad[] = {"",    "+",   "-",   "2.5", "2,5,1", "2 3,5", "1e5", " 2",
-                                  "2 ",  "0x1", "inf", "nan", "+-1",   "1-",    "(1)", "1/2"};
+  const std::string_view bad[] = {"",   "+",   "-",   "2.5", "2,5,1", "2 3,5", "1e5", " 2",
+                                  "2 ", "0x1", "inf", "nan", "+-1",   "1-",    "(1)", "1/2"};
   for (std::string_view text : bad) EXPECT_THROW(StrToFloatComma(text), EConvertError) << text;
 }
 

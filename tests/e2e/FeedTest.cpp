@@ -27,8 +27,8 @@ struct Labels {
 };
 
 void PrintTo(const Labels& l, std::ostream* out) {
-  *out << "{own \"" << l.own << "\", 1 \"" << l.place1 << "\", 2 \"" << l.place2 << "\", 3 \""
-       << l.place3 << "\"}";
+  *out << "{own \"" << l.own << "\", 1 \"" << l.place1 << "\", 2 \"" << l.place2 << "\", 3 \"" << l.place3
+       << "\"}";
 }
 
 // The count mode's text of a place or of the own result.
@@ -91,8 +91,7 @@ const std::string kLeska31 = "Леска поймал Карпа 3,1 кг";
 const std::string kChat = "Поплавок: всем привет";
 const std::string kLeska4 = "Леска поймал Карпа 4 кг";
 
-const std::string kExampleLines[] = {kPoplavok25, kKryuchok350, kKryuchok31,
-                                     kLeska31,    kChat,        kLeska4};
+const std::string kExampleLines[] = {kPoplavok25, kKryuchok350, kKryuchok31, kLeska31, kChat, kLeska4};
 
 struct CatchTableCase {
   const char* mode;
@@ -159,9 +158,8 @@ INSTANTIATE_TEST_SUITE_P(Feed, CatchTableTest, testing::ValuesIn(kCatchTables),
 // --- Several new lines within one tick ---------------------------------------
 
 // Four catches of one player, newest first, counted by the first tick.
-const std::vector<std::string> kOldFeed = {
-    "Поплавок поймал Леща 1,2 кг", "Поплавок поймал Окуня 400 грамм",
-    "Поплавок поймал Ерша 90 грамм", "Поплавок поймал Карася 1 кг"};
+const std::vector<std::string> kOldFeed = {"Поплавок поймал Леща 1,2 кг", "Поплавок поймал Окуня 400 грамм",
+                                           "Поплавок поймал Ерша 90 грамм", "Поплавок поймал Карася 1 кг"};
 const Labels kOldLabels{Caught(kNick, 0), Caught("Поплавок", 4), kEmptySlot, kEmptySlot};
 
 const std::string kLeska = "Леска поймал Щуку 3 кг";
@@ -182,17 +180,30 @@ void PrintTo(const NewLinesCase& c, std::ostream* out) { *out << c.name; }
 // Count mode. Of two players with one catch each, the one handed over first
 // stands ahead: Леска, on the top line, is the newest and comes first.
 const NewLinesCase kNewLinesCases[] = {
-    {"One", kOldFeed, kOldLabels, {kLeska, kOldFeed[0], kOldFeed[1], kOldFeed[2]},
+    {"One",
+     kOldFeed,
+     kOldLabels,
+     {kLeska, kOldFeed[0], kOldFeed[1], kOldFeed[2]},
      {Caught(kNick, 0), Caught("Поплавок", 4), Caught("Леска", 1), kEmptySlot}},
-    {"Two", kOldFeed, kOldLabels, {kLeska, kBlesna, kOldFeed[0], kOldFeed[1]},
+    {"Two",
+     kOldFeed,
+     kOldLabels,
+     {kLeska, kBlesna, kOldFeed[0], kOldFeed[1]},
      {Caught(kNick, 0), Caught("Поплавок", 4), Caught("Леска", 1), Caught("Блесна", 1)}},
-    {"Three", kOldFeed, kOldLabels, {kLeska, kBlesna, kKryuchokSom, kOldFeed[0]},
+    {"Three",
+     kOldFeed,
+     kOldLabels,
+     {kLeska, kBlesna, kKryuchokSom, kOldFeed[0]},
      {Caught(kNick, 1), Caught("Поплавок", 4), Caught("Леска", 1), Caught("Блесна", 1)}},
-    {"Four", kOldFeed, kOldLabels, {kLeska, kBlesna, kKryuchokSom, kKryuchokSudak},
+    {"Four",
+     kOldFeed,
+     kOldLabels,
+     {kLeska, kBlesna, kKryuchokSom, kKryuchokSudak},
      {Caught(kNick, 2), Caught("Поплавок", 4), Caught(kNick, 2), Caught("Леска", 1)}},
     // A new line with the old top line's text: the old top line is found one
     // down, so one line is new.
-    {"RepeatedTopLine", {kLeska, kOldFeed[0], kOldFeed[1], kOldFeed[2]},
+    {"RepeatedTopLine",
+     {kLeska, kOldFeed[0], kOldFeed[1], kOldFeed[2]},
      {Caught(kNick, 0), Caught("Поплавок", 3), Caught("Леска", 1), kEmptySlot},
      {kLeska, kLeska, kOldFeed[0], kOldFeed[1]},
      {Caught(kNick, 0), Caught("Поплавок", 3), Caught("Леска", 2), kEmptySlot}},
@@ -225,17 +236,15 @@ TEST_F(FeedTest, MinimizedAndRestoredGameCountsNoLineTwice) {
   EXPECT_EQ(ReadLabels(), kOldLabels) << "a minimized game is not found, nor its new line";
 
   ASSERT_TRUE(game().Restore());
-  EXPECT_TRUE(
-      ShowLabels({Caught(kNick, 0), Caught("Поплавок", 4), Caught("Леска", 1), kEmptySlot}));
+  EXPECT_TRUE(ShowLabels({Caught(kNick, 0), Caught("Поплавок", 4), Caught("Леска", 1), kEmptySlot}));
 }
 
 // A top-level window of the test's own, standing for another program.
 class ForeignWindow {
  public:
   ForeignWindow()
-      : hwnd_(CreateWindowExW(0, L"Static", L"Другая программа", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                              400, 400, 300, 200, nullptr, nullptr, GetModuleHandleW(nullptr),
-                              nullptr)) {}
+      : hwnd_(CreateWindowExW(0, L"Static", L"Другая программа", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 400, 400,
+                              300, 200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr)) {}
   ~ForeignWindow() { DestroyWindow(hwnd_); }
   ForeignWindow(const ForeignWindow&) = delete;
   ForeignWindow& operator=(const ForeignWindow&) = delete;
@@ -281,8 +290,7 @@ TEST_F(FeedTest, LineWithAnUnreadableWeightIsSkippedQuietly) {
   EXPECT_EQ(app().process().FindMessageBox(), nullptr);
 
   ASSERT_TRUE(game().PushLine(kLeska4));
-  EXPECT_TRUE(ShowLabels(
-      {Caught(kNick, 1), Caught("Поплавок", 1), Caught(kNick, 1), Caught("Леска", 1)}));
+  EXPECT_TRUE(ShowLabels({Caught(kNick, 1), Caught("Поплавок", 1), Caught(kNick, 1), Caught("Леска", 1)}));
   EXPECT_EQ(app().process().FindMessageBox(), nullptr);
 }
 

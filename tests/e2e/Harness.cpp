@@ -15,12 +15,11 @@ constexpr UINT kSendTimeoutMs = 5000;
 
 LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   DWORD_PTR result = 0;
-  if (!SendMessageTimeoutW(window, message, wParam, lParam, SMTO_ABORTIFHUNG, kSendTimeoutMs,
-                           &result)) {
+  if (!SendMessageTimeoutW(window, message, wParam, lParam, SMTO_ABORTIFHUNG, kSendTimeoutMs, &result)) {
     const DWORD error = GetLastError();
     char text[160];
-    std::snprintf(text, sizeof text, "message 0x%04X to window %p (%s) got no answer, error %lu",
-                  message, static_cast<void*>(window), ClassName(window).c_str(), error);
+    std::snprintf(text, sizeof text, "message 0x%04X to window %p (%s) got no answer, error %lu", message,
+                  static_cast<void*>(window), ClassName(window).c_str(), error);
     Fail(text);
   }
   return static_cast<LRESULT>(result);
@@ -70,18 +69,17 @@ bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeou
 
 std::string Utf8(std::wstring_view text) {
   if (text.empty()) return {};
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                       nullptr, 0, nullptr, nullptr);
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                       nullptr, nullptr);
   std::string result(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), size,
-                      nullptr, nullptr);
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), size, nullptr,
+                      nullptr);
   return result;
 }
 
 std::wstring Wide(std::string_view utf8) {
   if (utf8.empty()) return {};
-  const int size =
-      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
   std::wstring result(static_cast<size_t>(size), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), result.data(), size);
   return result;
@@ -90,11 +88,11 @@ std::wstring Wide(std::string_view utf8) {
 std::string Cp1251(std::string_view utf8) {
   const std::wstring wide = Wide(utf8);
   if (wide.empty()) return {};
-  const int size = WideCharToMultiByte(1251, 0, wide.data(), static_cast<int>(wide.size()), nullptr,
-                                       0, nullptr, nullptr);
+  const int size =
+      WideCharToMultiByte(1251, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
   std::string result(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(1251, 0, wide.data(), static_cast<int>(wide.size()), result.data(), size,
-                      nullptr, nullptr);
+  WideCharToMultiByte(1251, 0, wide.data(), static_cast<int>(wide.size()), result.data(), size, nullptr,
+                      nullptr);
   return result;
 }
 
@@ -109,8 +107,8 @@ std::string KeyIni(int overlayX, int overlayY, int mainX, int mainY, std::string
 std::string Text(HWND window) {
   const auto length = static_cast<size_t>(Send(window, WM_GETTEXTLENGTH, 0, 0));
   std::wstring text(length + 1, L'\0');
-  const auto copied = static_cast<size_t>(
-      Send(window, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data())));
+  const auto copied =
+      static_cast<size_t>(Send(window, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data())));
   text.resize(copied);
   return Utf8(text);
 }
@@ -127,8 +125,7 @@ std::vector<std::string> Items(HWND comboBox) {
   for (LRESULT i = 0; i < count; ++i) {
     const auto length = static_cast<size_t>(Send(comboBox, CB_GETLBTEXTLEN, i, 0));
     std::wstring item(length + 1, L'\0');
-    item.resize(static_cast<size_t>(
-        Send(comboBox, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item.data()))));
+    item.resize(static_cast<size_t>(Send(comboBox, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item.data()))));
     items.push_back(Utf8(item));
   }
   return items;
@@ -208,12 +205,11 @@ std::optional<std::string> ReadBytes(const std::wstring& path) {
 }
 
 void WriteBytes(const std::wstring& path, std::string_view bytes) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file =
+      CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) Fail("cannot write " + Utf8(path));
   DWORD written = 0;
-  const BOOL ok =
-      WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  const BOOL ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
   CloseHandle(file);
   if (!ok || written != bytes.size()) Fail("cannot write " + Utf8(path));
 }
@@ -292,8 +288,7 @@ std::wstring BuiltSimGame() {
 
 // --- Processes -------------------------------------------------------------------
 
-Process::Process(const std::wstring& exe, const std::wstring& args,
-                 const std::wstring& currentDir) {
+Process::Process(const std::wstring& exe, const std::wstring& args, const std::wstring& currentDir) {
   std::wstring commandLine = L"\"" + exe + L"\"";
   if (!args.empty()) commandLine += L" " + args;
   STARTUPINFOW startup{};

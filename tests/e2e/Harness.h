@@ -22,8 +22,7 @@ using namespace std::chrono_literals;
 inline constexpr std::chrono::milliseconds kTimeout = 10s;
 
 // Polls `done` every 20 ms until it holds or `timeout` passes.
-[[nodiscard]] bool WaitFor(const std::function<bool()>& done,
-                           std::chrono::milliseconds timeout = kTimeout);
+[[nodiscard]] bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout = kTimeout);
 
 std::string Utf8(std::wstring_view text);
 std::wstring Wide(std::string_view utf8);

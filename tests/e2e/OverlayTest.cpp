@@ -131,8 +131,7 @@ TEST_F(OverlayTest, DraggedByItsTopStripItMovesAndTheCloseSavesThePlace) {
 
   Drag({30 + 4, 40 + 20}, {30 + 4 + 150, 40 + 20 + 100});
   EXPECT_TRUE(WaitFor([&] { return TopLeft(app.Overlay()) == std::pair(180L, 140L); }))
-      << "the overlay is at " << TopLeft(app.Overlay()).first << ","
-      << TopLeft(app.Overlay()).second;
+      << "the overlay is at " << TopLeft(app.Overlay()).first << "," << TopLeft(app.Overlay()).second;
 
   app.Close();
   ASSERT_TRUE(app.WaitExit());

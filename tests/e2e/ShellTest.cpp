@@ -209,8 +209,8 @@ using IntegerFormTest = ZandorTestWithParam<IntegerCase>;
 TEST_P(IntegerFormTest, PlacesBothWindows) {
   const IntegerCase& c = GetParam();
   const std::string v = c.text;
-  folder().WriteIni("[WinPos]\r\nX=" + v + "\r\nY=" + v + "\r\n[WinPosMain]\r\nX=" + v +
-                    "\r\nY=" + v + "\r\n");
+  folder().WriteIni("[WinPos]\r\nX=" + v + "\r\nY=" + v + "\r\n[WinPosMain]\r\nX=" + v + "\r\nY=" + v +
+                    "\r\n");
   Zandor app(folder());
   const long main = c.value.value_or(100);
   const long overlay = c.value.value_or(10);

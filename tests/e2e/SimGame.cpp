@@ -36,8 +36,8 @@ bool SimGame::Send(uintptr_t command, std::string_view data) const {
   copy.cbData = static_cast<DWORD>(data.size());
   copy.lpData = const_cast<char*>(data.data());
   DWORD_PTR result = 0;
-  if (!SendMessageTimeoutW(window_, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy),
-                           SMTO_ABORTIFHUNG, 5000, &result)) {
+  if (!SendMessageTimeoutW(window_, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy), SMTO_ABORTIFHUNG, 5000,
+                           &result)) {
     return false;
   }
   return result == 1;

@@ -28,8 +28,7 @@ TEST(Cp1251Win, Utf8ConversionMatchesMultiByteToWideCharForEveryCode) {
     ASSERT_EQ(MultiByteToWideChar(1251, 0, &byte, 1, wide, 2), 1);
     char utf8[8] = {};
     const int n = WideCharToMultiByte(CP_UTF8, 0, wide, 1, utf8, sizeof utf8, nullptr, nullptr);
-    EXPECT_EQ(Cp1251ToUtf8(std::string_view(&byte, 1)), std::string(utf8, n))
-        << "code 0x" << std::hex << b;
+    EXPECT_EQ(Cp1251ToUtf8(std::string_view(&byte, 1)), std::string(utf8, n)) << "code 0x" << std::hex << b;
   }
 }
 
