@@ -94,31 +94,21 @@ int main(int argc, char** argv) {
   std::string path;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    auto value = [&](const char* option) -> std::string {
-      if (i + 1 >= argc) throw std::invalid_argument(std::string(option) + " needs a value");
-      return argv[++i];
-    };
-    try {
-      if (arg == "--help" || arg == "-h") {
-        std::fputs(kUsage, stdout);
-        return 0;
-      } else if (arg == "--bench") {
-        return RunBench(i + 1 < argc ? std::atoi(argv[i + 1]) : 100000);
-      } else if (arg == "--mode") {
-        modeName = value("--mode");
-      } else if (arg == "--fish") {
-        fish = value("--fish");
-      } else if (arg == "--nick") {
-        nick = value("--nick");
-      } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
-        return Fail("unknown option " + arg);
-      } else if (path.empty()) {
-        path = arg;
-      } else {
-        return Fail("only one feed file, please");
-      }
-    } catch (const std::invalid_argument& e) {
-      return Fail(e.what());
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (arg == "--bench") return RunBench(i + 1 < argc ? std::atoi(argv[i + 1]) : 100000);
+    if (arg == "--mode" || arg == "--fish" || arg == "--nick") {
+      if (i + 1 >= argc) return Fail(arg + " needs a value");
+      std::string& option = arg == "--mode" ? modeName : arg == "--fish" ? fish : nick;
+      option = argv[++i];
+    } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
+      return Fail("unknown option " + arg);
+    } else if (path.empty()) {
+      path = arg;
+    } else {
+      return Fail("only one feed file, please");
     }
   }
   const auto mode = RankingModeOf(modeName);
