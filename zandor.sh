@@ -185,11 +185,12 @@ cmd_run() {
     tools/wine-run.sh "$dir/Zandor.exe"
     tools/wine-run.sh build/windows/demo/ZandorDemo.exe --close
     wait "$game_pid" || true
+    "$ZANDOR_WINESERVER" -k 2>/dev/null || true
     return 0
   fi
 
   zandor_display
-  trap 'zandor_stop_display' EXIT
+  trap '"$ZANDOR_WINESERVER" -k 2>/dev/null; zandor_stop_display' EXIT
   zandor_wine_warm
   # A first run places the overlay and the main window beside the game's feed,
   # as a player would, so the screenshot shows both; later runs keep key.ini.
