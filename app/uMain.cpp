@@ -52,6 +52,15 @@ constexpr int kDefaultMainPos = 100;
 
 TfrmZandorMain::TfrmZandorMain() : Form(kForm) {}
 
+void CreateForms(TfrmZandorMain& mainForm, TFrmUlov& ulov) {
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&controls);
+  frmZandorMain = &mainForm;
+  mainForm.Create();
+  FrmUlov = &ulov;
+  ulov.Create(mainForm.Handle());
+}
+
 void TfrmZandorMain::FormCreate() {
   sethook();
   FishTable = std::make_unique<TFish>();
@@ -125,9 +134,6 @@ void TfrmZandorMain::OnCommand(int id, int code) {
 
 LRESULT TfrmZandorMain::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
-    case WM_COMMAND:
-      OnCommand(LOWORD(wParam), HIWORD(wParam));
-      return 0;
     case WM_TIMER:
       if (wParam == kTimer1) Timer1Timer();
       return 0;

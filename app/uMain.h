@@ -28,7 +28,7 @@ class TfrmZandorMain : public win::Form {
  private:
   void FormCreate() override;
   LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
-  void OnCommand(int id, int code);
+  void OnCommand(int id, int code) override;
 
   void FormClose();
   void EdVashNickChange();
@@ -37,6 +37,11 @@ class TfrmZandorMain : public win::Form {
   void WMHookNotify(WPARAM wParam, LPARAM lParam);
   void WMHotKey(WPARAM wParam);
 };
+
+// Start-up: the main window first, then the overlay it owns, whose creation
+// needs the catch table that the main window's creation makes. Both stay
+// hidden; the caller shows the main window.
+void CreateForms(TfrmZandorMain& mainForm, TFrmUlov& ulov);
 
 // Shared state, one of each for the life of the process.
 extern TfrmZandorMain* frmZandorMain;

@@ -121,9 +121,6 @@ void TFrmUlov::OnCommand(int id, int code) {
 
 LRESULT TFrmUlov::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
-    case WM_COMMAND:
-      OnCommand(LOWORD(wParam), HIWORD(wParam));
-      return 0;
     case WM_NCHITTEST:
       return WMNCHitTest(lParam);
     case WM_CONTEXTMENU: {

@@ -29,7 +29,7 @@ class TFrmUlov : public win::Form {
   void Loaded() override;
   void FormCreate() override;
   LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
-  void OnCommand(int id, int code);
+  void OnCommand(int id, int code) override;
 
   void ComboBox1Change();
   void edit1Change();

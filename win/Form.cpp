@@ -102,6 +102,9 @@ LRESULT Form::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       break;
     }
+    case WM_COMMAND:
+      OnCommand(LOWORD(wParam), HIWORD(wParam));
+      return 0;
   }
   return OnMessage(msg, wParam, lParam);
 }

@@ -69,6 +69,9 @@ class Form {
 
   // The form's own messages; unhandled ones go to DefWindowProcW.
   virtual LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+  // WM_COMMAND, decoded: the control or menu item, and the notification
+  // (0 for a menu item).
+  virtual void OnCommand(int /*id*/, int /*code*/) {}
 
  private:
   static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -213,16 +213,11 @@ int RunTickBench(const std::wstring& simGame) {
     }
   } closesGame{game};
 
-  // As main.cpp makes them, both shown, as a running program with statistics
-  // on looks. Timer1 stays off: the ticks are called from here.
-  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
-  InitCommonControlsEx(&controls);
+  // As the program makes them, both shown, as a running program with
+  // statistics on looks. Timer1 stays off: the ticks are called from here.
   TfrmZandorMain mainForm;
-  frmZandorMain = &mainForm;
-  mainForm.Create();
   TFrmUlov ulov;
-  FrmUlov = &ulov;
-  ulov.Create(mainForm.Handle());
+  CreateForms(mainForm, ulov);
   ShowWindow(mainForm.Handle(), SW_SHOWNORMAL);
   ulov.Show();
   mainForm.SetBtShowLogCaption(kHideStatsCaption);
