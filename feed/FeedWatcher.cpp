@@ -23,11 +23,11 @@ void ShowOverlayWhileGameInFront() {
 
 void WatchFeedTick() {
   ShowOverlayWhileGameInFront();
-  LocateFeedLines();
   // Without the game (closed, or minimised and so no longer of the game's
-  // size) nothing is handed over and the remembered lines stay: the lines
-  // still visible when the game comes back were counted already.
-  if (!GameWnd) return;
+  // size) or without its feed (the game shows another screen) nothing is
+  // handed over and the remembered lines stay: the lines still visible when
+  // the feed comes back were counted already.
+  if (!LocateFeedLines()) return;
 
   for (int k = 0; k < 4; ++k) FeedLines[k] = ReadWindowText(FeedLineWnds[k]);
   FishTable->SetNick(Nick);

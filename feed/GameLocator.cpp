@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/uMain.h"
+#include "win/GamePixels.h"
 #include "win/WinText.h"
 
 namespace zandor {
@@ -29,16 +30,25 @@ bool IsGameWindow(HWND w) {
 }  // namespace
 
 HWND FindGameWindow() {
+  const win::GamePixels gamePixels;
   for (HWND w = GetWindow(frmZandorMain->Handle(), GW_HWNDFIRST); w; w = GetWindow(w, GW_HWNDNEXT)) {
     if (IsGameWindow(w)) return w;
   }
   return nullptr;
 }
 
-void LocateFeedLines() {
+bool LocateFeedLines() {
+  const win::GamePixels gamePixels;
   GameWnd = FindGameWindow();
   const HWND panel = ChildWindowFromPoint(GameWnd, kFeedPanelPoint);
-  for (int k = 0; k < 4; ++k) FeedLineWnds[k] = ChildWindowFromPoint(panel, kFeedLinePoints[k]);
+  // ChildWindowFromPoint gives the parent itself where no child holds the
+  // point: then the game shows another screen, not its feed.
+  bool found = panel && panel != GameWnd;
+  for (int k = 0; k < 4; ++k) {
+    FeedLineWnds[k] = ChildWindowFromPoint(panel, kFeedLinePoints[k]);
+    found = found && FeedLineWnds[k] && FeedLineWnds[k] != panel;
+  }
+  return found;
 }
 
 std::string ReadWindowText(HWND hwnd) {

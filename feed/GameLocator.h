@@ -11,11 +11,14 @@ namespace zandor {
 
 // The game window: the first window from the top of the Z order whose class
 // name contains the Windows Forms class text, that is visible, and whose
-// outer size is 880 x 721..744. 0 when there is none.
+// outer size is 880 x 721..744 in 96-DPI pixels, at any display scale. 0 when
+// there is none.
 HWND FindGameWindow();
 
-// Sets GameWnd and FeedLineWnds[0..3]; 0 where nothing was found.
-void LocateFeedLines();
+// Sets GameWnd and FeedLineWnds[0..3]; 0 where nothing was found. True when
+// the game and its feed were found: a feed panel at (1, 1) and a line of its
+// own at each feed point.
+bool LocateFeedLines();
 
 // At most 255 characters of a window's text, in code page 1251; empty for 0.
 // Read wide and converted, so the text is the same whatever the system's

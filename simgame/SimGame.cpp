@@ -56,6 +56,12 @@ constexpr COLORREF kMarkColor = RGB(200, 40, 40);
 constexpr wchar_t kPanelClass[] = L"SimGameFeedPanel";
 constexpr wchar_t kTargetClass[] = L"SimGameClickTarget";
 constexpr wchar_t kDecoyClass[] = L"SimGameDecoy";
+constexpr wchar_t kOtherScreenClass[] = L"SimGameOtherScreen";
+
+// The screen's DPI when the game scales itself (--scaled), 96 otherwise: the
+// layout above is in 96-DPI pixels and is scaled by this.
+UINT g_dpi = 96;
+int Scaled(int pixels96) { return MulDiv(pixels96, static_cast<int>(g_dpi), 96); }
 
 using zandor::win::FromUtf8;
 using zandor::win::SelectedObject;
@@ -159,14 +165,15 @@ class FeedPanel : public BaseWindow<FeedPanel> {
   // Clipped by its sibling, so that the panel underneath paints nothing.
   void Create(HWND parent, int width, int id) {
     BaseWindow::Create(kPanelClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0,
-                       width, kPanelHeight, parent, id);
-    font_.reset(CreateFontW(-15, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                            CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, L"Tahoma"));
+                       width, Scaled(kPanelHeight), parent, id);
+    font_.reset(CreateFontW(-Scaled(15), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH,
+                            L"Tahoma"));
     for (int i = 0; i < 4; ++i) {
-      const int top = kLineCentres[i] - kLineHeight / 2;
+      const int top = Scaled(kLineCentres[i] - kLineHeight / 2);
       lines_[i] = CreateWindowExW(0, L"Static", L"", WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX,
-                                  kLineLeft, top, width - 2 * kLineLeft, kLineHeight, hwnd_,
-                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFeedLineId + i)),
+                                  Scaled(kLineLeft), top, width - 2 * Scaled(kLineLeft), Scaled(kLineHeight),
+                                  hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFeedLineId + i)),
                                   GetModuleHandleW(nullptr), nullptr);
       SendMessageW(lines_[i], WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
     }
@@ -223,6 +230,13 @@ class Feed {
     Show();
   }
 
+  // Both panels to another place of the window, or back to the top.
+  void MoveTo(int top) {
+    for (FeedPanel& panel : panels_) {
+      SetWindowPos(panel.Hwnd(), nullptr, 0, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+  }
+
  private:
   void Show() {
     const auto sinceSwap = std::chrono::steady_clock::now() - lastSwap_;
@@ -248,8 +262,9 @@ class ClickTarget : public BaseWindow<ClickTarget> {
   static void Register() { BaseWindow::Register(kTargetClass, kWaterColor); }
 
   void Create(HWND parent, RECT rect) {
-    font_.reset(CreateFontW(-13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                            CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, L"Tahoma"));
+    font_.reset(CreateFontW(-Scaled(13), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH,
+                            L"Tahoma"));
     pen_.reset(CreatePen(PS_SOLID, 2, kMarkColor));
     BaseWindow::Create(kTargetClass, L"", WS_CHILD | WS_VISIBLE, rect.left, rect.top, rect.right - rect.left,
                        rect.bottom - rect.top, parent, kClickTargetId);
@@ -326,9 +341,9 @@ class GameWindow : public BaseWindow<GameWindow> {
 
   // A fixed-size window, like the game's: the locator checks the outer size.
   void Create(const std::wstring& title) {
-    BaseWindow::Create(kGameClass, title.c_str(),
-                       WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN,
-                       CW_USEDEFAULT, CW_USEDEFAULT, kGameOuterWidth, kGameOuterHeight, nullptr, 0);
+    BaseWindow::Create(
+        kGameClass, title.c_str(), WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN,
+        CW_USEDEFAULT, CW_USEDEFAULT, Scaled(kGameOuterWidth), Scaled(kGameOuterHeight), nullptr, 0);
   }
 
   // Lines of its own, until the source runs dry.
@@ -344,7 +359,7 @@ class GameWindow : public BaseWindow<GameWindow> {
     RECT client;
     GetClientRect(hwnd_, &client);
     feed_.Create(hwnd_, client.right);
-    target_.Create(hwnd_, {0, kTargetTop, client.right, client.bottom});
+    target_.Create(hwnd_, {0, Scaled(kTargetTop), client.right, client.bottom});
   }
 
   LRESULT OnCopyData(const COPYDATASTRUCT& data) {
@@ -379,6 +394,12 @@ class GameWindow : public BaseWindow<GameWindow> {
       case kClearClicks:
         target_.Clear();
         return 1;
+      case kFeedAway:
+        ShowOtherScreen(text == "panel");
+        return 1;
+      case kFeedBack:
+        ShowFeed();
+        return 1;
       case kPause:
         paused_ = true;
         KillTimer(hwnd_, kFeedTimer);
@@ -391,6 +412,26 @@ class GameWindow : public BaseWindow<GameWindow> {
         return 1;
     }
     return 0;
+  }
+
+  // Another screen of the game: the feed moves down out of the top band,
+  // where either nothing or (withPanel) an empty panel of that screen stands.
+  void ShowOtherScreen(bool withPanel) {
+    ShowFeed();
+    RECT client;
+    GetClientRect(hwnd_, &client);
+    feed_.MoveTo(client.bottom - Scaled(kPanelHeight));
+    if (!withPanel) return;
+    otherScreen_ = CreateWindowExW(0, kOtherScreenClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, client.right,
+                                   Scaled(kPanelHeight), hwnd_, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SetWindowPos(otherScreen_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+
+  void ShowFeed() {
+    // A hidden child still counts for ChildWindowFromPoint: the other screen goes.
+    if (otherScreen_) DestroyWindow(otherScreen_);
+    otherScreen_ = nullptr;
+    feed_.MoveTo(0);
   }
 
   void ScheduleNext() {
@@ -434,6 +475,7 @@ class GameWindow : public BaseWindow<GameWindow> {
 
   Feed feed_;
   ClickTarget target_;
+  HWND otherScreen_ = nullptr;
   std::unique_ptr<CatchSource> source_;
   std::optional<FeedLine> pending_;
   bool paused_ = false;
@@ -454,13 +496,25 @@ void OpenDecoys(int count, HWND game) {
   RECT gameRect;
   GetWindowRect(game, &gameRect);
   for (int i = 0; i < count; ++i) {
-    const int x = gameRect.left + 40 + (i % 10) * 60 + (i / 10 % 4) * 15;
-    const int y = gameRect.top + 160 + (i % 10) * 24 + (i / 10 % 4) * 60;
+    const int x = gameRect.left + Scaled(40 + (i % 10) * 60 + (i / 10 % 4) * 15);
+    const int y = gameRect.top + Scaled(160 + (i % 10) * 24 + (i / 10 % 4) * 60);
     const std::wstring title = L"Окно " + std::to_wstring(i + 1);
-    HWND decoy = CreateWindowExW(0, kDecoyClass, title.c_str(), WS_OVERLAPPEDWINDOW, x, y, kDecoyWidth,
-                                 kDecoyHeight, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND decoy =
+        CreateWindowExW(0, kDecoyClass, title.c_str(), WS_OVERLAPPEDWINDOW, x, y, Scaled(kDecoyWidth),
+                        Scaled(kDecoyHeight), nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     SetWindowPos(decoy, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
   }
+}
+
+void RegisterOtherScreen() {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.hbrBackground = CreateSolidBrush(kPanelColor);  // the class keeps it for the program's life
+  wc.lpszClassName = kOtherScreenClass;
+  RegisterClassExW(&wc);
 }
 
 std::vector<std::wstring> Arguments() {
@@ -507,8 +561,14 @@ int Run(int show) {
     return 2;
   }
 
+  if (options.scaled) {
+    // A game that scales itself: system-aware, laid out for the screen's DPI.
+    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_SYSTEM_AWARE);
+    g_dpi = GetDpiForSystem();
+  }
   GameWindow::Register();
   FeedPanel::Register();
+  RegisterOtherScreen();
   ClickTarget::Register();
   GameWindow game;
   game.Create(options.title);

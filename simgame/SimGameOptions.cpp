@@ -30,6 +30,8 @@ const wchar_t kUsage[] =
     L"  --script FILE    plays FILE: lines \"DELAY_MS<TAB>TEXT\", UTF-8 or CP1251;\n"
     L"                   blank lines and lines starting with # are skipped\n"
     L"  --decoys N       opens N small windows above the game\n"
+    L"  --scaled         scales itself for the screen's DPI (DPI-aware), like a\n"
+    L"                   game that does; otherwise Windows stretches it\n"
     L"  --help           this text\n"
     L"\n"
     L"The last of --quiet, --random and --script counts.\n";
@@ -55,6 +57,8 @@ bool ParseOptions(const std::vector<std::wstring>& args, Options& options, std::
 
     if (arg == L"--help" || arg == L"-h" || arg == L"/?") {
       options.help = true;
+    } else if (arg == L"--scaled") {
+      options.scaled = true;
     } else if (arg == L"--quiet") {
       options.feed = FeedMode::kQuiet;
     } else if (arg == L"--random") {

@@ -18,6 +18,7 @@ struct Options {
   int intervalMs = 1500;
   std::wstring scriptPath;
   int decoys = 0;
+  bool scaled = false;  // DPI-aware, laid out for the screen's DPI
   bool help = false;
 };
 

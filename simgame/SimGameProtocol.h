@@ -10,6 +10,8 @@ namespace simgame {
 
 // A realistic Windows Forms class name; the locator looks for the middle part.
 inline constexpr wchar_t kGameClass[] = L"WindowsForms10.Window.8.app.0.141b42a_r9_ad1";
+// In 96-DPI pixels; with --scaled the game lays itself out for the screen's
+// DPI (1320 x 1095 at 144 DPI), as a game that scales itself does.
 inline constexpr int kGameOuterWidth = 880;
 inline constexpr int kGameOuterHeight = 730;
 
@@ -27,6 +29,10 @@ enum Command : uintptr_t {
   kClearClicks = 6,  // no data: forgets the clicks received so far
   kPause = 7,        // no data: stops generated catches (random or script)
   kResume = 8,       // no data
+  // The game shows another screen: its feed moves out of the top band, which
+  // then holds nothing (no data) or an empty panel of that screen ("panel").
+  kFeedAway = 9,
+  kFeedBack = 10,  // no data: the feed at the top again
 };
 
 // The click target (the child at client point (1, 110)) has the window text

@@ -1,5 +1,7 @@
 #include "BareTick.h"
 
+#include "win/GamePixels.h"
+
 namespace zandor::bench {
 namespace {
 
@@ -20,6 +22,9 @@ int BareTick(const BareWindows& windows) {
 
   // Only the game matches the class test, so a handle comparison stands in
   // for the string search; its visibility and size are then asked as usual.
+  // The locate and the walk each see the game in its 96-DPI pixels.
+  const win::GamePixels locate;
+  const win::GamePixels walk;
   int passed = 0;
   char className[kTextBuffer];
   HWND w = GetWindow(windows.main, GW_HWNDFIRST);

@@ -2,6 +2,7 @@
 // tick, and the places and own result that the overlay shows for it.
 
 #include <array>
+#include <cstdlib>
 #include <memory>
 #include <ostream>
 #include <stdexcept>
@@ -40,15 +41,22 @@ const Labels kNoLabels{};
 
 constexpr char kNick[] = "Крючок";
 
+// Options of the simulated game for a whole run: "--scaled" makes every
+// case play against a game that scales itself for the screen's DPI.
+std::wstring GameArgs() {
+  const char* args = std::getenv("ZANDOR_E2E_GAME_ARGS");
+  return args ? L" " + Wide(args) : L"";
+}
+
 // Zandor beside a simulated game that makes no lines of its own: the test
 // gives them.
 class FeedTest : public ZandorTest {
  protected:
   // Starts both, sets the nickname, picks the mode and switches the
   // statistics on; `feed`, top line first, is in the game before that.
-  void Start(int mode, const std::vector<std::string>& feed = {}) {
+  void Start(int mode, const std::vector<std::string>& feed = {}, const std::wstring& gameArgs = GameArgs()) {
     const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
-    game_ = std::make_unique<SimGame>(L"--title \"Рыбалка — " + Wide(name) + L"\"");
+    game_ = std::make_unique<SimGame>(L"--title \"Рыбалка — " + Wide(name) + L"\"" + gameArgs);
     if (!feed.empty() && !game_->SetLines(feed)) throw std::runtime_error("the game took no lines");
     app_ = std::make_unique<Zandor>(folder());
     SetText(app_->MainControl(ids::kEdVashNick), kNick);
@@ -236,6 +244,46 @@ TEST_F(FeedTest, MinimizedAndRestoredGameCountsNoLineTwice) {
   EXPECT_EQ(ReadLabels(), kOldLabels) << "a minimized game is not found, nor its new line";
 
   ASSERT_TRUE(game().Restore());
+  EXPECT_TRUE(ShowLabels({Caught(kNick, 0), Caught("Поплавок", 4), Caught("Леска", 1), kEmptySlot}));
+}
+
+// The game shows another screen, its feed panel elsewhere: with nothing where
+// the feed was, or with an empty panel there.
+class FeedAwayTest : public FeedTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(FeedAwayTest, FeedAwayAndBackCountsNoLineTwice) {
+  Start(kModeMK, kOldFeed);
+  EXPECT_TRUE(ShowLabels(kOldLabels));
+
+  ASSERT_TRUE(game().FeedAway(GetParam()));
+  LetTicksPass();
+  EXPECT_EQ(ReadLabels(), kOldLabels) << "another screen of the game is no feed";
+
+  ASSERT_TRUE(game().FeedBack());
+  LetTicksPass();
+  EXPECT_EQ(ReadLabels(), kOldLabels) << "the lines visible again were counted already";
+
+  ASSERT_TRUE(game().PushLine(kLeska));
+  EXPECT_TRUE(ShowLabels({Caught(kNick, 0), Caught("Поплавок", 4), Caught("Леска", 1), kEmptySlot}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Feed, FeedAwayTest, testing::Bool(),
+                         [](const auto& info) { return info.param ? "EmptyPanel" : "NothingThere"; });
+
+// A game that scales itself measures 1320 x 1095 physical pixels at 144 DPI
+// (Windows shows a DPI-unaware game stretched to the same size to Zandor,
+// which is per-monitor aware): the locator still finds it and reads its feed.
+TEST_F(FeedTest, GameThatScalesItselfIsFoundAtAnyScale) {
+  Start(kModeMK, kOldFeed, L" --scaled");
+  const int dpi = static_cast<int>(GetDpiForSystem());
+  const DPI_AWARENESS_CONTEXT previous =
+      SetThreadDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+  const RECT physical = Rect(game().Window());
+  SetThreadDpiAwarenessContext(previous);
+  EXPECT_EQ(physical.right - physical.left, MulDiv(880, dpi, 96)) << "at " << dpi << " DPI";
+
+  EXPECT_TRUE(ShowLabels(kOldLabels));
+  ASSERT_TRUE(game().PushLine(kLeska));
   EXPECT_TRUE(ShowLabels({Caught(kNick, 0), Caught("Поплавок", 4), Caught("Леска", 1), kEmptySlot}));
 }
 

@@ -60,6 +60,8 @@ bool SimGame::Close() { return Send(simgame::kClose); }
 bool SimGame::ClearClicks() { return Send(simgame::kClearClicks); }
 bool SimGame::Pause() { return Send(simgame::kPause); }
 bool SimGame::Resume() { return Send(simgame::kResume); }
+bool SimGame::FeedAway(bool withPanel) { return Send(simgame::kFeedAway, withPanel ? "panel" : ""); }
+bool SimGame::FeedBack() { return Send(simgame::kFeedBack); }
 
 std::string SimGame::ClickTargetText() const {
   struct Search {

@@ -31,6 +31,10 @@ class SimGame {
   bool ClearClicks();
   bool Pause();
   bool Resume();
+  // Another screen of the game: the feed moves out of its place; `withPanel`
+  // puts an empty panel of that screen where the feed was.
+  bool FeedAway(bool withPanel);
+  bool FeedBack();
 
   // "Щелчки: N x,y ..." of the click target.
   std::string ClickTargetText() const;
