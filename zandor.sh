@@ -12,7 +12,8 @@ cd "$ROOT"
 CACHE=${ZANDOR_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zandor}
 PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev googletest libbenchmark-dev
   libjpeg62-turbo-dev g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
-  binutils-mingw-w64-x86-64 nasm wine64 fonts-wine fonts-liberation2 xvfb xauth x11-apps imagemagick dpkg-dev util-linux)
+  binutils-mingw-w64-x86-64 nasm wine64 fonts-wine fonts-liberation2 xvfb xauth x11-apps imagemagick dpkg-dev util-linux
+  locales)
 FUZZ_SECONDS=${ZANDOR_FUZZ_SECONDS:-30}
 
 log() { printf 'zandor: %s\n' "$*" >&2; }
@@ -30,6 +31,18 @@ setup_packages() {
   log "installing ${missing[*]}"
   as_root apt-get update -qq
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+# Wine names files with letters outside ASCII only under a Unix locale that
+# exists: Russian for the usual runs, English for those under code page 1252.
+setup_locales() {
+  local have name
+  have=$(locale -a 2>/dev/null)
+  for name in ru_RU en_US; do
+    grep -qix "$name.utf8" <<<"$have" && continue
+    log "generating the locale $name.UTF-8"
+    as_root localedef -i "$name" -c -f UTF-8 "$name.UTF-8"
+  done
 }
 
 # apt-get source needs deb-src entries; add them for the suites already configured.
@@ -75,6 +88,7 @@ setup_libjpeg_mingw() {
 
 setup() {
   setup_packages
+  setup_locales
   setup_libjpeg_mingw
   zandor_wine_prefix
 }
@@ -138,9 +152,20 @@ in_dpi144_prefix() {
   )
 }
 
+# Runs a command in the Wine prefix whose ANSI code page is 1252.
+in_cp1252_prefix() {
+  (
+    unset ZANDOR_WINEPREFIX
+    export ZANDOR_WINE_LOCALE=en_US.UTF-8
+    . tools/wine-env.sh
+    "$@"
+  )
+}
+
 stop_wine() {
   "$ZANDOR_WINESERVER" -k 2>/dev/null || true
   in_dpi144_prefix eval '"$ZANDOR_WINESERVER" -k 2>/dev/null' || true
+  in_cp1252_prefix eval '"$ZANDOR_WINESERVER" -k 2>/dev/null' || true
 }
 
 cmd_test() {
@@ -150,6 +175,7 @@ cmd_test() {
   build_all
   zandor_wine_warm
   in_dpi144_prefix eval 'zandor_wine_prefix && zandor_wine_warm'
+  in_cp1252_prefix eval 'zandor_wine_prefix && zandor_wine_warm'
   count_ctest native
   count_ctest asan
   run_fuzz

@@ -11,11 +11,38 @@ namespace {
 // At most 2047 characters of a value are read.
 constexpr DWORD kValueBuffer = 2048;
 
+std::wstring ExecutablePath() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length < path.size()) {
+      path.resize(length);
+      return path;
+    }
+    path.resize(path.size() * 2);  // cut off: a longer path than the buffer
+  }
+}
+
+// The ANSI name of a path that the 8-bit file functions can open, if any.
+std::string AnsiName(const std::wstring& path) {
+  if (path.size() >= MAX_PATH) return {};
+  return win::ToAnsiExactly(path).value_or("");
+}
+
+// Without an ANSI name (8.3 names switched off on the volume) the wide
+// profile functions take the file, with the values converted: then the
+// system's code page decides the bytes in the file.
+std::wstring Wide(const std::string& cp1251) { return win::FromCp1251(cp1251); }
+
 }  // namespace
 
 TIniFile::~TIniFile() {
   // Flushes the system's cached copy of the file.
-  WritePrivateProfileStringA(nullptr, nullptr, nullptr, path_.c_str());
+  if (location_.ansiPath.empty()) {
+    WritePrivateProfileStringW(nullptr, nullptr, nullptr, location_.path.c_str());
+  } else {
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, location_.ansiPath.c_str());
+  }
 }
 
 int32_t TIniFile::ReadInteger(const std::string& section, const std::string& key, int32_t fallback) const {
@@ -24,10 +51,15 @@ int32_t TIniFile::ReadInteger(const std::string& section, const std::string& key
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& key,
                                  const std::string& fallback) const {
+  if (location_.ansiPath.empty()) {
+    std::wstring value(kValueBuffer, L'\0');
+    value.resize(GetPrivateProfileStringW(Wide(section).c_str(), Wide(key).c_str(), Wide(fallback).c_str(),
+                                          value.data(), kValueBuffer, location_.path.c_str()));
+    return win::ToCp1251(value);
+  }
   std::string value(kValueBuffer, '\0');
-  const DWORD length = GetPrivateProfileStringA(section.c_str(), key.c_str(), fallback.c_str(), value.data(),
-                                                kValueBuffer, path_.c_str());
-  value.resize(length);
+  value.resize(GetPrivateProfileStringA(section.c_str(), key.c_str(), fallback.c_str(), value.data(),
+                                        kValueBuffer, location_.ansiPath.c_str()));
   return value;
 }
 
@@ -36,16 +68,26 @@ void TIniFile::WriteInteger(const std::string& section, const std::string& key, 
 }
 
 void TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
-  if (!WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), path_.c_str())) {
-    throw EIniFileException("Unable to write to " + win::ToUtf8(win::ToWide(path_, CP_ACP)));
-  }
+  const BOOL written = location_.ansiPath.empty()
+                           ? WritePrivateProfileStringW(Wide(section).c_str(), Wide(key).c_str(),
+                                                        Wide(value).c_str(), location_.path.c_str())
+                           : WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(),
+                                                        location_.ansiPath.c_str());
+  if (!written) throw EIniFileException("Unable to write to " + win::ToUtf8(location_.path));
 }
 
-std::string SettingsPath() {
-  std::string path(MAX_PATH, '\0');
-  path.resize(GetModuleFileNameA(nullptr, path.data(), MAX_PATH));
-  path.resize(path.find_last_of("\\:") + 1);
-  return path + "key.ini";
+SettingsLocation SettingsPath() {
+  std::wstring folder = ExecutablePath();
+  folder.resize(folder.find_last_of(L"\\:") + 1);
+  constexpr wchar_t kName[] = L"key.ini";
+  SettingsLocation location{folder + kName, AnsiName(folder + kName)};
+  if (location.ansiPath.empty()) {
+    std::wstring shortFolder(folder.size() + 1, L'\0');
+    shortFolder.resize(
+        GetShortPathNameW(folder.c_str(), shortFolder.data(), static_cast<DWORD>(shortFolder.size())));
+    if (!shortFolder.empty()) location.ansiPath = AnsiName(shortFolder + kName);
+  }
+  return location;
 }
 
 }  // namespace zandor

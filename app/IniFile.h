@@ -15,9 +15,17 @@ class EIniFileException : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Where the settings file is. The profile functions are called in their
+// 8-bit form, so that the file holds the program's bytes unchanged; they
+// need a name of the file in the ANSI code page.
+struct SettingsLocation {
+  std::wstring path;     // the real path, also for messages
+  std::string ansiPath;  // the same file in the ANSI code page; empty when it has no such name
+};
+
 class TIniFile {
  public:
-  explicit TIniFile(std::string path) : path_(std::move(path)) {}
+  explicit TIniFile(SettingsLocation location) : location_(std::move(location)) {}
   ~TIniFile();
   TIniFile(const TIniFile&) = delete;
   TIniFile& operator=(const TIniFile&) = delete;
@@ -30,13 +38,15 @@ class TIniFile {
   void WriteInteger(const std::string& section, const std::string& key, int32_t value);
   void WriteString(const std::string& section, const std::string& key, const std::string& value);
 
-  const std::string& Path() const { return path_; }
+  const std::wstring& Path() const { return location_.path; }
 
  private:
-  std::string path_;
+  SettingsLocation location_;
 };
 
-// The executable's folder followed by "key.ini", in the ANSI code page.
-std::string SettingsPath();
+// The executable's folder followed by "key.ini". In the ANSI code page that
+// folder may have no name (a letter the code page lacks, a path too long for
+// the 8-bit functions): its short name stands in then.
+SettingsLocation SettingsPath();
 
 }  // namespace zandor

@@ -7,11 +7,19 @@ export WINEDEBUG=${WINEDEBUG:--all}
 # ZANDOR_WINE_DPI=144 gives a prefix of its own whose screen has 144 DPI, for
 # testing how the windows scale; Wine uses 96 otherwise.
 ZANDOR_WINE_DPI=${ZANDOR_WINE_DPI:-96}
-if [ "$ZANDOR_WINE_DPI" = 96 ]; then
-  export WINEPREFIX=${ZANDOR_WINEPREFIX:-${TMPDIR:-/tmp}/zandor-wine-$(id -u)}
-else
-  export WINEPREFIX=${ZANDOR_WINEPREFIX:-${TMPDIR:-/tmp}/zandor-wine-$(id -u)-dpi$ZANDOR_WINE_DPI}
-fi
+# The Unix locale of the Wine programs decides their ANSI code page: Russian
+# gives 1251, the game's; ZANDOR_WINE_LOCALE=en_US.UTF-8 gives 1252 and a
+# prefix of its own.
+ZANDOR_WINE_LOCALE=${ZANDOR_WINE_LOCALE:-ru_RU.UTF-8}
+zandor_prefix_name=zandor-wine-$(id -u)
+[ "$ZANDOR_WINE_DPI" = 96 ] || zandor_prefix_name+=-dpi$ZANDOR_WINE_DPI
+[ "$ZANDOR_WINE_LOCALE" = ru_RU.UTF-8 ] || zandor_prefix_name+=-${ZANDOR_WINE_LOCALE%%.*}
+export WINEPREFIX=${ZANDOR_WINEPREFIX:-${TMPDIR:-/tmp}/$zandor_prefix_name}
+
+# Wine under the prefix's locale.
+zandor_wine() {
+  env LC_ALL="$ZANDOR_WINE_LOCALE" "$ZANDOR_WINE" "$@"
+}
 
 # Makes the prefix when it is missing. Without a window manager Wine stalls
 # for two seconds at every hide of a window unless its X11 driver leaves
@@ -23,10 +31,10 @@ zandor_wine_prefix() {
     flock 9
     if [ ! -f "$WINEPREFIX/.zandor-ready" ]; then
       echo "zandor: creating the Wine prefix $WINEPREFIX" >&2
-      "$ZANDOR_WINE" wineboot -i >/dev/null 2>&1
-      "$ZANDOR_WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+      zandor_wine wineboot -i >/dev/null 2>&1
+      zandor_wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
       if [ "$ZANDOR_WINE_DPI" != 96 ]; then
-        "$ZANDOR_WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$ZANDOR_WINE_DPI" /f >/dev/null 2>&1
+        zandor_wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$ZANDOR_WINE_DPI" /f >/dev/null 2>&1
       fi
       "$ZANDOR_WINESERVER" -w
       grep -q '"Managed"="N"' "$WINEPREFIX/user.reg" || { echo "zandor: Wine prefix set-up failed" >&2; exit 1; }
@@ -41,7 +49,7 @@ zandor_wine_prefix() {
 # long after it ended.
 zandor_wine_warm() {
   "$ZANDOR_WINESERVER" -p >/dev/null 2>&1 </dev/null || true
-  "$ZANDOR_WINE" wineboot >/dev/null 2>&1 </dev/null
+  zandor_wine wineboot >/dev/null 2>&1 </dev/null
 }
 
 # True when this prefix's wineserver runs: it works in a folder named after

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs a Windows program under Wine: the project's prefix, code page 1251
-# (the game's), and an X display (a private Xvfb when none is set).
+# (the game's; see ZANDOR_WINE_LOCALE), and an X display (a private Xvfb when none is set).
 # CTest uses it as the emulator of the windows preset.
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
@@ -12,4 +12,4 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 zandor_wine_prefix
 zandor_wine_warm_if_cold
-exec env LC_ALL=ru_RU.UTF-8 "$ZANDOR_WINE" "$@"
+exec env LC_ALL="$ZANDOR_WINE_LOCALE" "$ZANDOR_WINE" "$@"

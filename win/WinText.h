@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,10 @@ inline std::wstring FromCp1251(std::string_view text) { return ToWide(text, kCp1
 inline std::string ToCp1251(std::wstring_view text) { return FromWide(text, kCp1251); }
 inline std::wstring FromUtf8(std::string_view text) { return ToWide(text, CP_UTF8); }
 inline std::string ToUtf8(std::wstring_view text) { return FromWide(text, CP_UTF8); }
+
+// The text in the ANSI code page, or nothing when a character has no exact
+// equivalent there (no best-fit letters, no '?').
+std::optional<std::string> ToAnsiExactly(std::wstring_view text);
 
 std::wstring WindowText(HWND hwnd);
 

@@ -236,15 +236,18 @@ void FileLock::Release() {
   file_ = INVALID_HANDLE_VALUE;
 }
 
-AppFolder::AppFolder() {
+AppFolder::AppFolder(const std::wstring& appPath) : appPath_(appPath) {
   static std::atomic<int> count{0};
   if (BuiltZandor().empty() || BuiltTapline().empty()) Fail("this build has no Zandor.exe");
   wchar_t temp[MAX_PATH + 1] = {};
   GetTempPathW(MAX_PATH + 1, temp);
   root_ = std::wstring(temp) + L"zandor-e2e-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
           std::to_wstring(GetTickCount64()) + L"-" + std::to_wstring(++count);
-  if (!CreateDirectoryW(root_.c_str(), nullptr) || !CreateDirectoryW(App().c_str(), nullptr)) {
-    Fail("cannot create " + Utf8(root_));
+  if (!CreateDirectoryW(root_.c_str(), nullptr)) Fail("cannot create " + Utf8(root_));
+  for (size_t end = 0; end != std::wstring::npos;) {
+    end = appPath_.find(L'\\', end + 1);
+    const std::wstring folder = root_ + L"\\" + appPath_.substr(0, end);
+    if (!CreateDirectoryW(folder.c_str(), nullptr)) Fail("cannot create " + Utf8(folder));
   }
   if (!CopyFileW(BuiltZandor().c_str(), Exe().c_str(), TRUE) ||
       !CopyFileW(BuiltTapline().c_str(), (App() + L"\\Tapline.dll").c_str(), TRUE)) {

@@ -79,15 +79,16 @@ class FileLock {
 // A fresh folder under the temporary folder: `App()` holds copies of
 // Zandor.exe and Tapline.dll; the folder itself is the current directory of
 // the program, so that a key.ini there would show a wrong settings path.
+// `appPath` names App() within it (folders separated by backslashes).
 class AppFolder {
  public:
-  AppFolder();
+  explicit AppFolder(const std::wstring& appPath = L"app");
   ~AppFolder();
   AppFolder(const AppFolder&) = delete;
   AppFolder& operator=(const AppFolder&) = delete;
 
   const std::wstring& Root() const { return root_; }
-  std::wstring App() const { return root_ + L"\\app"; }
+  std::wstring App() const { return root_ + L"\\" + appPath_; }
   std::wstring Exe() const { return App() + L"\\Zandor.exe"; }
   std::wstring Ini() const { return App() + L"\\key.ini"; }
 
@@ -96,6 +97,7 @@ class AppFolder {
 
  private:
   std::wstring root_;
+  std::wstring appPath_;
 };
 
 // The built programs; empty when this build has none.

@@ -1,6 +1,7 @@
 // The application shell as the user meets it: start-up, the main window,
 // key.ini, the close and its failure, a second copy.
 
+#include <cstdlib>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -245,6 +246,36 @@ TEST_F(ShellTest, RefusedWriteAtCloseKeepsTheProgramRunningUntilTheFileIsFree) {
   app.Close();
   ASSERT_TRUE(app.WaitExit());
   EXPECT_EQ(folder().ReadIni(), KeyIni(10, 10, 100, 100, Cp1251("Второй")));
+}
+
+using FolderTest = ZandorTest;
+
+// A folder whose name the ANSI code page cannot spell: Cyrillic letters and
+// letters of neither code page 1251 nor 1252.
+TEST_F(FolderTest, NamedOutsideTheCodePageKeepsTheSettingsBesideTheProgram) {
+  if (const char* acp = std::getenv("ZANDOR_E2E_ACP")) {
+    ASSERT_EQ(GetACP(), static_cast<UINT>(std::atoi(acp))) << "the prefix's ANSI code page";
+  }
+  AppFolder odd(L"Рыбак Ωł");
+  const std::string stored = KeyIni(400, 300, 250, 200, Cp1251("Щука"));
+  odd.WriteIni(stored);
+  Zandor app(odd);
+  EXPECT_EQ(TopLeft(app.Main()), std::pair(250L, 200L));
+  EXPECT_EQ(TopLeft(app.Overlay()), std::pair(400L, 300L));
+  EXPECT_EQ(Text(app.MainControl(ids::kEdVashNick)), "Щука");
+
+  MoveTo(app.Main(), 260, 210);
+  {
+    FileLock lock(odd.Ini());
+    app.Close();
+    HWND box = app.process().WaitMessageBox();
+    EXPECT_EQ(MessageText(box), "Unable to write to " + Utf8(odd.Ini()) + ".");
+    EXPECT_EQ(lock.Read(), stored);
+    PressOk(box);
+  }
+  app.Close();
+  ASSERT_TRUE(app.WaitExit());
+  EXPECT_EQ(odd.ReadIni(), KeyIni(400, 300, 260, 210, Cp1251("Щука")));
 }
 
 TEST_F(ShellTest, SecondCopyReportsTheTakenHotKeyAndRunsOn) {
