@@ -41,7 +41,8 @@ constexpr const wchar_t* kModes[] = {L"MK", L"MB", L"KB"};
 constexpr char kSection[] = "WinPos";
 constexpr int kDefaultPos = 10;
 
-// Rows 0 to 20 from the top edge drag the overlay.
+// Rows 0 to 20 from the top edge drag the overlay (at 96 DPI; more rows at
+// a larger scale, so the strip stays as tall as the heading).
 constexpr int kDragStripLastRow = 20;
 
 }  // namespace
@@ -108,8 +109,12 @@ void TFrmUlov::Hide() { ShowWindow(Handle(), SW_HIDE); }
 
 LRESULT TFrmUlov::WMNCHitTest(LPARAM lParam) {
   const LRESULT result = DefWindowProcW(Handle(), WM_NCHITTEST, 0, lParam);
-  if (GET_Y_LPARAM(lParam) - Top() <= kDragStripLastRow) return HTCAPTION;
+  if (GET_Y_LPARAM(lParam) - Top() <= Scale(kDragStripLastRow)) return HTCAPTION;
   return result;
+}
+
+void TFrmUlov::OpenPopupMenu(POINT at) {
+  TrackPopupMenu(PopupMenu1.get(), TPM_RIGHTBUTTON, at.x, at.y, 0, Handle(), nullptr);
 }
 
 void TFrmUlov::OnCommand(int id, int code) {
@@ -123,12 +128,26 @@ LRESULT TFrmUlov::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_NCHITTEST:
       return WMNCHitTest(lParam);
-    case WM_CONTEXTMENU: {
-      POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-      if (lParam == -1) at = {Left(), Top()};  // from the keyboard
-      TrackPopupMenu(PopupMenu1.get(), TPM_RIGHTBUTTON, at.x, at.y, 0, Handle(), nullptr);
+    case WM_CONTEXTMENU:
+      // -1: Shift+F10 or the menu key.
+      OpenPopupMenu(lParam == -1 ? POINT{Left(), Top()} : POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
       return 0;
-    }
+    case WM_NCRBUTTONDOWN:
+      // The drag strip answers HTCAPTION. Under Wine DefWindowProc takes a
+      // right press there for the window menu, which the overlay lacks, and
+      // swallows the release; on Windows the release would bring
+      // WM_CONTEXTMENU. So the strip handles both itself, on either system.
+      if (wParam == HTCAPTION) return 0;
+      break;
+    case WM_NCRBUTTONUP:
+      if (wParam != HTCAPTION) break;
+      OpenPopupMenu({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      return 0;
+    case WM_CLOSE:
+      // Alt+F4 or a close request from outside hides the overlay as its
+      // menu does: the window lives as long as the program.
+      PopMenuCloseClick();
+      return 0;
   }
   return Form::OnMessage(msg, wParam, lParam);
 }

@@ -36,6 +36,7 @@ class TFrmUlov : public win::Form {
   void PopMenuClearClick();
   void PopMenuCloseClick();
   LRESULT WMNCHitTest(LPARAM lParam);
+  void OpenPopupMenu(POINT at);
 
   win::UniqueMenu PopupMenu1;
 };

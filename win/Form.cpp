@@ -105,8 +105,37 @@ LRESULT Form::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
       OnCommand(LOWORD(wParam), HIWORD(wParam));
       return 0;
+    case WM_ACTIVATE:
+      OnActivate(LOWORD(wParam) != WA_INACTIVE);
+      return 0;
+    case DM_GETDEFID:
+      return DefaultButton();
   }
   return OnMessage(msg, wParam, lParam);
+}
+
+// Like a dialog: the focus goes back to the control that had it when the
+// window was left, or to the first control in the tab order.
+void Form::OnActivate(bool active) {
+  if (!active) {
+    const HWND focus = GetFocus();
+    if (focus && IsChild(hwnd_, focus)) focus_ = focus;
+    return;
+  }
+  if (IsIconic(hwnd_)) return;
+  if (!focus_ || !IsChild(hwnd_, focus_) || !IsWindowEnabled(focus_)) {
+    focus_ = GetNextDlgTabItem(hwnd_, nullptr, FALSE);
+  }
+  SetFocus(focus_ ? focus_ : hwnd_);
+}
+
+// The dialog manager asks for the default button on Enter: the focused push
+// button, so that Enter clicks it.
+LRESULT Form::DefaultButton() const {
+  const HWND focus = GetFocus();
+  if (!focus || !IsChild(hwnd_, focus)) return 0;
+  if (!(SendMessageW(focus, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) return 0;
+  return MAKELRESULT(GetDlgCtrlID(focus), DC_HASDEFID);
 }
 
 LRESULT Form::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -190,15 +219,39 @@ void Form::SetTop(int top) {
   SetWindowPos(hwnd_, nullptr, Left(), top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+namespace {
+
+bool IsDown(int key) { return GetKeyState(key) < 0; }
+
+// The keys that DefWindowProc turns into window commands on Windows: Alt+F4
+// closes the window, Shift+F10 and the menu key ask for the context menu of
+// the control with the focus. Done here for every form, because under Wine a
+// combo box with the focus swallows every system key, and with them these.
+bool TranslateWindowKeys(HWND form, const MSG& msg) {
+  if (msg.message == WM_SYSKEYDOWN && msg.wParam == VK_F4 && (HIWORD(msg.lParam) & KF_ALTDOWN)) {
+    SendMessageW(form, WM_SYSCOMMAND, SC_CLOSE, 0);
+    return true;
+  }
+  const bool contextKey = (msg.message == WM_KEYUP && msg.wParam == VK_APPS) ||
+                          (msg.message == WM_SYSKEYDOWN && msg.wParam == VK_F10 && IsDown(VK_SHIFT));
+  if (contextKey) {
+    SendMessageW(msg.hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(msg.hwnd), -1);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 int RunMessageLoop(std::initializer_list<const Form*> forms) {
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
     bool handled = false;
     for (const Form* form : forms) {
-      if (form->Handle() && IsDialogMessageW(form->Handle(), &msg)) {
-        handled = true;
-        break;
-      }
+      const HWND hwnd = form->Handle();
+      if (!hwnd || (msg.hwnd != hwnd && !IsChild(hwnd, msg.hwnd))) continue;
+      handled = TranslateWindowKeys(hwnd, msg) || IsDialogMessageW(hwnd, &msg);
+      break;
     }
     if (!handled) {
       TranslateMessage(&msg);

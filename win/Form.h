@@ -73,11 +73,15 @@ class Form {
   // (0 for a menu item).
   virtual void OnCommand(int /*id*/, int /*code*/) {}
 
+  // 96-DPI pixels in the window's pixels now.
+  int Scale(int pixels96) const { return MulDiv(pixels96, static_cast<int>(dpi_), 96); }
+
  private:
   static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   LRESULT Dispatch(UINT msg, WPARAM wParam, LPARAM lParam);
   const ControlSpec* SpecOf(HWND control) const;
-  int Scale(int pixels96) const { return MulDiv(pixels96, static_cast<int>(dpi_), 96); }
+  void OnActivate(bool active);
+  LRESULT DefaultButton() const;
   void ApplyDpi(UINT dpi);
   void LayOutControl(const ControlSpec& layout);
   void SetFrameRect(const RECT& rect);
@@ -85,6 +89,7 @@ class Form {
   const FormSpec& design_;
   HWND hwnd_ = nullptr;
   UINT dpi_ = 96;
+  HWND focus_ = nullptr;  // the control that had the focus when the window was left
   UniqueFont font_;
   UniqueBrush background_;
 };

@@ -11,6 +11,8 @@ namespace {
 
 using DpiTest = ZandorTest;
 
+int Scaled(int pixels96) { return MulDiv(pixels96, static_cast<int>(GetDpiForSystem()), 96); }
+
 TEST_F(DpiTest, FormsAndControlsScaleWithTheScreen) {
   const int dpi = static_cast<int>(GetDpiForSystem());
   if (const char* expected = std::getenv("ZANDOR_E2E_DPI")) {
@@ -45,6 +47,16 @@ TEST_F(DpiTest, FormsAndControlsScaleWithTheScreen) {
   const RECT heading = RectInParent(app.MainControl(ids::kLbVashNick));
   EXPECT_EQ(heading.bottom - heading.top, scaled(13));
   EXPECT_GT(heading.right - heading.left, scaled(60));
+}
+
+TEST_F(DpiTest, DragStripScalesWithTheScreen) {
+  folder().WriteIni(KeyIni(30, 40, 100, 100, "NewName"));
+  Zandor app(folder());
+  Click(app.MainControl(ids::kBtShowLog));
+  const int lastRow = Scaled(20);  // 30 at 144 DPI
+
+  EXPECT_EQ(HitTest(app.Overlay(), 30 + 4, 40 + lastRow), HTCAPTION);
+  EXPECT_NE(HitTest(app.Overlay(), 30 + 4, 40 + lastRow + 1), HTCAPTION);
 }
 
 }  // namespace

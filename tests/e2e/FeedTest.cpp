@@ -287,28 +287,6 @@ TEST_F(FeedTest, GameThatScalesItselfIsFoundAtAnyScale) {
   EXPECT_TRUE(ShowLabels({Caught(kNick, 0), Caught("Поплавок", 4), Caught("Леска", 1), kEmptySlot}));
 }
 
-// A top-level window of the test's own, standing for another program.
-class ForeignWindow {
- public:
-  ForeignWindow()
-      : hwnd_(CreateWindowExW(0, L"Static", L"Другая программа", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 400, 400,
-                              300, 200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr)) {}
-  ~ForeignWindow() { DestroyWindow(hwnd_); }
-  ForeignWindow(const ForeignWindow&) = delete;
-  ForeignWindow& operator=(const ForeignWindow&) = delete;
-
-  HWND Hwnd() const { return hwnd_; }
-
-  // Its messages, to be handled while the test waits.
-  static void Pump() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-  }
-
- private:
-  HWND hwnd_;
-};
-
 TEST_F(FeedTest, OverlayHidesWhileAnotherProgramIsInFrontAndComesBackWithTheGame) {
   Start(kModeMK);
   HWND overlay = app().Overlay();

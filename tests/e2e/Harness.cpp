@@ -1,6 +1,7 @@
 #include "tests/e2e/Harness.h"
 
 #include <atomic>
+#include <iterator>
 #include <cstdio>
 #include <stdexcept>
 
@@ -171,16 +172,56 @@ LRESULT HitTest(HWND window, int screenX, int screenY) {
   return Send(window, WM_NCHITTEST, 0, MAKELPARAM(screenX, screenY));
 }
 
+namespace {
+
+void SendMouse(DWORD flags, int x, int y) {
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dx = MulDiv(x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+  input.mi.dy = MulDiv(y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+  input.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
+  SendInput(1, &input, sizeof input);
+  Sleep(20);  // a hand's pace, so that each step is seen on its own
+}
+
+void SendKey(WORD key, WORD unicode, bool up) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = key;
+  input.ki.wScan = unicode;
+  input.ki.dwFlags = (unicode ? KEYEVENTF_UNICODE : 0) | (up ? KEYEVENTF_KEYUP : 0);
+  SendInput(1, &input, sizeof input);
+  Sleep(20);
+}
+
+}  // namespace
+
+void ClickAt(POINT at, bool rightButton) {
+  SendMouse(0, at.x, at.y);
+  SendMouse(rightButton ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN, at.x, at.y);
+  SendMouse(rightButton ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP, at.x, at.y);
+}
+
+void PressKeys(std::initializer_list<WORD> keys) {
+  for (WORD key : keys) SendKey(key, 0, false);
+  for (auto key = std::rbegin(keys); key != std::rend(keys); ++key) SendKey(*key, 0, true);
+}
+
+void TypeText(std::string_view utf8) {
+  for (wchar_t c : Wide(utf8)) {
+    SendKey(0, c, false);
+    SendKey(0, c, true);
+  }
+}
+
+HWND FocusIn(HWND window) {
+  GUITHREADINFO info{sizeof info};
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
+  return info.hwndFocus;
+}
+
 void Drag(POINT from, POINT to) {
-  const auto send = [](DWORD flags, int x, int y) {
-    INPUT input{};
-    input.type = INPUT_MOUSE;
-    input.mi.dx = MulDiv(x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
-    input.mi.dy = MulDiv(y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
-    input.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
-    SendInput(1, &input, sizeof input);
-    Sleep(20);  // a hand's pace, so that each step is seen on its own
-  };
+  const auto send = SendMouse;
   constexpr int kSteps = 10;
   send(0, from.x, from.y);
   send(MOUSEEVENTF_LEFTDOWN, from.x, from.y);

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,6 +56,36 @@ LRESULT HitTest(HWND window, int screenX, int screenY);
 // Presses the left mouse button at one screen point, moves the mouse in small
 // steps to another and lets the button go there.
 void Drag(POINT from, POINT to);
+// Real pointer and keyboard input, as the user's hand gives it.
+void ClickAt(POINT at, bool rightButton = false);
+// Presses the keys in order and lets them go in reverse: {VK_MENU, VK_F4}.
+void PressKeys(std::initializer_list<WORD> keys);
+void TypeText(std::string_view utf8);
+
+// The window with the keyboard focus in the thread of `window`, or null.
+HWND FocusIn(HWND window);
+
+// A top-level window of the test's own, standing for another program.
+class ForeignWindow {
+ public:
+  ForeignWindow()
+      : hwnd_(CreateWindowExW(0, L"Static", L"Другая программа", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 400, 400,
+                              300, 200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr)) {}
+  ~ForeignWindow() { DestroyWindow(hwnd_); }
+  ForeignWindow(const ForeignWindow&) = delete;
+  ForeignWindow& operator=(const ForeignWindow&) = delete;
+
+  HWND Hwnd() const { return hwnd_; }
+
+  // Its messages, to be handled while the test waits.
+  static void Pump() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+  }
+
+ private:
+  HWND hwnd_;
+};
 
 // --- Files ---------------------------------------------------------------------
 

@@ -124,6 +124,77 @@ INSTANTIATE_TEST_SUITE_P(Overlay, DragStripTest, testing::Values(10, -50), [](co
   return info.param < 0 ? std::string("AboveTheScreen") : std::string("OnTheScreen");
 });
 
+// The popup menu of the process, open on the screen, or null.
+HWND OpenMenu(const Process& process) {
+  for (HWND menu : process.Windows(L"#32768")) {
+    if (IsWindowVisible(menu)) return menu;
+  }
+  return nullptr;
+}
+
+TEST_F(OverlayTest, AltF4HidesItAsItsMenuDoesAndTheCloseSavesItsPlace) {
+  folder().WriteIni(KeyIni(300, 200, 100, 100, "NewName"));
+  Zandor app(folder());
+  HWND showLog = app.MainControl(ids::kBtShowLog);
+  Click(showLog);
+  ClickAt({300 + 20, 200 + 50});  // on its surface, below the strip
+  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == app.Overlay(); })) << "the click activates it";
+
+  PressKeys({VK_MENU, VK_F4});
+  EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(app.Overlay()); }));
+  EXPECT_EQ(Text(showLog), kShow);
+  ASSERT_TRUE(IsWindow(app.Overlay())) << "hidden, not destroyed";
+
+  Click(showLog);
+  EXPECT_TRUE(IsWindowVisible(app.Overlay())) << "the statistics come back on";
+  app.Close();
+  ASSERT_TRUE(app.WaitExit());
+  EXPECT_EQ(folder().ReadIni(), KeyIni(300, 200, 100, 100, "NewName"));
+}
+
+// Right clicks with the real pointer: on the drag strip (over the heading),
+// and below it; the menu opens at the pointer, and its first item is picked
+// with the keyboard.
+class RightClickTest : public ZandorTestWithParam<int> {};
+
+TEST_P(RightClickTest, OpensTheMenuAtThePointer) {
+  folder().WriteIni(KeyIni(300, 200, 100, 100, "NewName"));
+  Zandor app(folder());
+  HWND showLog = app.MainControl(ids::kBtShowLog);
+  Click(showLog);
+
+  const POINT at{300 + 40, 200 + GetParam()};
+  ClickAt(at, true);
+  HWND menu = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (menu = OpenMenu(app.process())) != nullptr; })) << "no menu";
+  EXPECT_EQ(TopLeft(menu), std::pair(at.x, at.y));
+
+  PressKeys({VK_DOWN});
+  PressKeys({VK_RETURN});  // "Спрятать окно"
+  EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(app.Overlay()); }));
+  EXPECT_EQ(Text(showLog), kShow);
+}
+
+INSTANTIATE_TEST_SUITE_P(Overlay, RightClickTest, testing::Values(12, 50), [](const auto& info) {
+  return info.param <= 20 ? std::string("OnTheStrip") : std::string("BelowTheStrip");
+});
+
+TEST_F(OverlayTest, ShiftF10OpensTheMenuAtItsCorner) {
+  folder().WriteIni(KeyIni(300, 200, 100, 100, "NewName"));
+  Zandor app(folder());
+  Click(app.MainControl(ids::kBtShowLog));
+  ClickAt({300 + 20, 200 + 50});
+  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == app.Overlay(); }));
+
+  PressKeys({VK_SHIFT, VK_F10});
+  HWND menu = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (menu = OpenMenu(app.process())) != nullptr; })) << "no menu";
+  EXPECT_EQ(TopLeft(menu), std::pair(300L, 200L));
+  PressKeys({VK_ESCAPE});
+  EXPECT_TRUE(WaitFor([&] { return OpenMenu(app.process()) == nullptr; }));
+  EXPECT_TRUE(IsWindowVisible(app.Overlay()));
+}
+
 TEST_F(OverlayTest, DraggedByItsTopStripItMovesAndTheCloseSavesThePlace) {
   folder().WriteIni(KeyIni(30, 40, 100, 100, "NewName"));
   Zandor app(folder());

@@ -248,6 +248,36 @@ TEST_F(ShellTest, RefusedWriteAtCloseKeepsTheProgramRunningUntilTheFileIsFree) {
   EXPECT_EQ(folder().ReadIni(), KeyIni(10, 10, 100, 100, Cp1251("Второй")));
 }
 
+TEST_F(ShellTest, KeyboardMovesBetweenTheControlsLikeADialog) {
+  Zandor app(folder());
+  HWND showLog = app.MainControl(ids::kBtShowLog);
+  HWND nick = app.MainControl(ids::kEdVashNick);
+  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == app.Main(); }));
+  EXPECT_EQ(FocusIn(app.Main()), showLog) << "the first control in the tab order";
+
+  PressKeys({VK_TAB});
+  EXPECT_TRUE(WaitFor([&] { return FocusIn(app.Main()) == nick; }));
+  TypeText("Щука");  // Tab selected the whole nickname: typing replaces it
+  EXPECT_TRUE(WaitFor([&] { return Text(nick) == "Щука"; })) << Text(nick);
+
+  // Alt+Tab to another program and back: the focus is where it was.
+  ForeignWindow other;
+  SetForegroundWindow(other.Hwnd());
+  ASSERT_TRUE(WaitFor([&] {
+    ForeignWindow::Pump();
+    return GetForegroundWindow() == other.Hwnd();
+  }));
+  SetForegroundWindow(app.Main());
+  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == app.Main(); }));
+  EXPECT_TRUE(WaitFor([&] { return FocusIn(app.Main()) == nick; }));
+
+  PressKeys({VK_SHIFT, VK_TAB});
+  EXPECT_TRUE(WaitFor([&] { return FocusIn(app.Main()) == showLog; }));
+  PressKeys({VK_RETURN});
+  EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(app.Overlay()) != FALSE; })) << "Enter clicks the button";
+  EXPECT_EQ(Text(showLog), "Спрятать статистику");
+}
+
 using FolderTest = ZandorTest;
 
 // A folder whose name the ANSI code page cannot spell: Cyrillic letters and
