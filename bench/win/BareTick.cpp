@@ -22,9 +22,8 @@ int BareTick(const BareWindows& windows) {
 
   // Only the game matches the class test, so a handle comparison stands in
   // for the string search; its visibility and size are then asked as usual.
-  // The locate and the walk each see the game in its 96-DPI pixels.
+  // The locate sees the game in its 96-DPI pixels.
   const win::GamePixels locate;
-  const win::GamePixels walk;
   int passed = 0;
   char className[kTextBuffer];
   HWND w = GetWindow(windows.main, GW_HWNDFIRST);
@@ -32,6 +31,7 @@ int BareTick(const BareWindows& windows) {
     GetClassNameA(w, className, kTextBuffer);
     if (w == windows.game) {
       IsWindowVisible(w);
+      const win::GamePixels size;
       RECT r;
       GetWindowRect(w, &r);
       break;
