@@ -6,6 +6,7 @@
 #include "Ids.h"
 #include "feed/FeedWatcher.h"
 #include "feed/GameLocator.h"
+#include "macros/ClickMacros.h"
 #include "overlay/uUlov.h"
 #include "stats/uFishCount.h"
 #include "tapline/Tapline.h"
@@ -109,9 +110,7 @@ void TfrmZandorMain::BtShowLogClick() {
 
 void TfrmZandorMain::Timer1Timer() { WatchFeedTick(); }
 
-void TfrmZandorMain::WMHookNotify(WPARAM, LPARAM) {
-  // Click macros are not wired up yet.
-}
+void TfrmZandorMain::WMHookNotify(WPARAM wParam, LPARAM lParam) { zandor::WMHookNotify(wParam, lParam); }
 
 void TfrmZandorMain::WMHotKey(WPARAM) {
   // The screenshot is not wired up yet.

@@ -282,7 +282,10 @@ class ClickTarget : public BaseWindow<ClickTarget> {
 
   void Update() {
     text_ = L"Щелчки: " + std::to_wstring(clicks_.size());
-    for (POINT p : clicks_) text_ += L' ' + std::to_wstring(p.x) + L',' + std::to_wstring(p.y);
+    for (const Click& c : clicks_) {
+      text_ += L' ' + std::to_wstring(c.at.x) + L',' + std::to_wstring(c.at.y);
+      if (c.flags) text_ += L"/" + std::to_wstring(c.flags);
+    }
     SetWindowTextW(hwnd_, text_.c_str());
     InvalidateRect(hwnd_, nullptr, TRUE);
   }
@@ -300,7 +303,8 @@ class ClickTarget : public BaseWindow<ClickTarget> {
       DrawTextW(dc, text_.c_str(), -1, &box, DT_WORDBREAK | DT_NOPREFIX);
     }
     SelectedObject pen(dc, pen_.get());
-    for (POINT p : clicks_) {
+    for (const Click& c : clicks_) {
+      const POINT p = c.at;
       MoveToEx(dc, p.x - 4, p.y - 4, nullptr);
       LineTo(dc, p.x + 5, p.y + 5);
       MoveToEx(dc, p.x + 4, p.y - 4, nullptr);
@@ -312,11 +316,11 @@ class ClickTarget : public BaseWindow<ClickTarget> {
     switch (msg) {
       case WM_LBUTTONDOWN:
         // Clicks are posted with any coordinates, negative ones too.
-        down_ = POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+        down_ = Click{{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}, wp};
         return 0;
       case WM_LBUTTONUP:
-        if (down_ && down_->x == GET_X_LPARAM(lp) && down_->y == GET_Y_LPARAM(lp)) {
-          clicks_.push_back(*down_);
+        if (down_ && down_->at.x == GET_X_LPARAM(lp) && down_->at.y == GET_Y_LPARAM(lp)) {
+          clicks_.push_back({down_->at, down_->flags | wp});
           Update();
         }
         down_.reset();
@@ -328,8 +332,12 @@ class ClickTarget : public BaseWindow<ClickTarget> {
     return DefWindowProcW(hwnd_, msg, wp, lp);
   }
 
-  std::vector<POINT> clicks_;
-  std::optional<POINT> down_;
+  struct Click {
+    POINT at;
+    WPARAM flags;  // of the down and up messages together
+  };
+  std::vector<Click> clicks_;
+  std::optional<Click> down_;
   std::wstring text_;
   UniqueFont font_;
   UniquePen pen_;

@@ -38,7 +38,8 @@ enum Command : uintptr_t {
 // The click target (the child at client point (1, 110)) has the window text
 // "Щелчки: N" followed by " x,y" for each click received, oldest first: the
 // client coordinates of each WM_LBUTTONDOWN followed by a WM_LBUTTONUP at the
-// same point. Its control ID is kClickTargetId.
+// same point, and "/F" behind them when the two messages' wParams, or-ed
+// together, are F rather than 0. Its control ID is kClickTargetId.
 inline constexpr int kClickTargetId = 500;
 
 }  // namespace simgame

@@ -2,7 +2,6 @@
 // tick, and the places and own result that the overlay shows for it.
 
 #include <array>
-#include <cstdlib>
 #include <memory>
 #include <ostream>
 #include <stdexcept>
@@ -41,20 +40,14 @@ const Labels kNoLabels{};
 
 constexpr char kNick[] = "Крючок";
 
-// Options of the simulated game for a whole run: "--scaled" makes every
-// case play against a game that scales itself for the screen's DPI.
-std::wstring GameArgs() {
-  const char* args = std::getenv("ZANDOR_E2E_GAME_ARGS");
-  return args ? L" " + Wide(args) : L"";
-}
-
 // Zandor beside a simulated game that makes no lines of its own: the test
 // gives them.
 class FeedTest : public ZandorTest {
  protected:
   // Starts both, sets the nickname, picks the mode and switches the
   // statistics on; `feed`, top line first, is in the game before that.
-  void Start(int mode, const std::vector<std::string>& feed = {}, const std::wstring& gameArgs = GameArgs()) {
+  void Start(int mode, const std::vector<std::string>& feed = {},
+             const std::wstring& gameArgs = GameArgsOfTheRun()) {
     const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
     game_ = std::make_unique<SimGame>(L"--title \"Рыбалка — " + Wide(name) + L"\"" + gameArgs);
     if (!feed.empty() && !game_->SetLines(feed)) throw std::runtime_error("the game took no lines");
@@ -276,10 +269,7 @@ INSTANTIATE_TEST_SUITE_P(Feed, FeedAwayTest, testing::Bool(),
 TEST_F(FeedTest, GameThatScalesItselfIsFoundAtAnyScale) {
   Start(kModeMK, kOldFeed, L" --scaled");
   const int dpi = static_cast<int>(GetDpiForSystem());
-  const DPI_AWARENESS_CONTEXT previous =
-      SetThreadDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
-  const RECT physical = Rect(game().Window());
-  SetThreadDpiAwarenessContext(previous);
+  const RECT physical = PhysicalRect(game().Window());
   EXPECT_EQ(physical.right - physical.left, MulDiv(880, dpi, 96)) << "at " << dpi << " DPI";
 
   EXPECT_TRUE(ShowLabels(kOldLabels));

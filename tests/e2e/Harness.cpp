@@ -143,6 +143,14 @@ RECT Rect(HWND window) {
   return rect;
 }
 
+RECT PhysicalRect(HWND window) {
+  const DPI_AWARENESS_CONTEXT previous =
+      SetThreadDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+  const RECT rect = Rect(window);
+  SetThreadDpiAwarenessContext(previous);
+  return rect;
+}
+
 SIZE ClientSize(HWND window) {
   RECT rect{};
   GetClientRect(window, &rect);

@@ -43,6 +43,9 @@ std::string ClassName(HWND window);
 std::vector<std::string> Items(HWND comboBox);
 void SetText(HWND window, std::string_view utf8);  // fires EN_CHANGE like typing
 RECT Rect(HWND window);                            // outer frame, screen pixels
+// The same in physical pixels, as a per-monitor aware program sees it (the
+// tests themselves are DPI-unaware).
+RECT PhysicalRect(HWND window);
 SIZE ClientSize(HWND window);
 // A child's rectangle relative to its parent's client area.
 RECT RectInParent(HWND child);

@@ -1,5 +1,6 @@
 #include "tests/e2e/SimGame.h"
 
+#include <cstdlib>
 #include <stdexcept>
 
 #include "simgame/SimGameProtocol.h"
@@ -63,7 +64,9 @@ bool SimGame::Resume() { return Send(simgame::kResume); }
 bool SimGame::FeedAway(bool withPanel) { return Send(simgame::kFeedAway, withPanel ? "panel" : ""); }
 bool SimGame::FeedBack() { return Send(simgame::kFeedBack); }
 
-std::string SimGame::ClickTargetText() const {
+std::string SimGame::ClickTargetText() const { return Text(ClickTarget()); }
+
+HWND SimGame::ClickTarget() const {
   struct Search {
     HWND found = nullptr;
   } search;
@@ -76,7 +79,12 @@ std::string SimGame::ClickTargetText() const {
       },
       reinterpret_cast<LPARAM>(&search));
   if (!search.found) throw std::runtime_error("the game has no click target");
-  return Text(search.found);
+  return search.found;
+}
+
+std::wstring GameArgsOfTheRun() {
+  const char* args = std::getenv("ZANDOR_E2E_GAME_ARGS");
+  return args ? L" " + Wide(args) : L"";
 }
 
 }  // namespace zandor::e2e

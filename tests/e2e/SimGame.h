@@ -11,6 +11,11 @@
 
 namespace zandor::e2e {
 
+// Options of the simulated game for a whole run, from ZANDOR_E2E_GAME_ARGS
+// (with a leading blank): "--scaled" makes every case that uses it play
+// against a game that scales itself for the screen's DPI.
+std::wstring GameArgsOfTheRun();
+
 class SimGame {
  public:
   // `args`: SimGame's command line after the program name. Waits for its window.
@@ -38,6 +43,7 @@ class SimGame {
 
   // "Щелчки: N x,y ..." of the click target.
   std::string ClickTargetText() const;
+  HWND ClickTarget() const;
 
  private:
   bool Send(uintptr_t command, std::string_view data = {}) const;

@@ -1,0 +1,112 @@
+#include "ClickMacros.h"
+
+#include <shellscalingapi.h>
+
+#include "app/IniFile.h"
+#include "app/IniInteger.h"
+#include "app/Ids.h"
+#include "app/uMain.h"
+#include "feed/GameLocator.h"
+#include "win/GamePixels.h"
+
+namespace zandor {
+namespace {
+
+// The child of the game window that takes the clicks, at this point of the
+// game's client area (its 96-DPI pixels).
+constexpr POINT kClickTargetPoint{1, 110};
+constexpr DWORD kBeepHz = 1000;
+constexpr DWORD kBeepMs = 20;
+constexpr DWORD kReplayDelayMs = 100;
+
+// The game's click target, or null when the game has no child there.
+HWND ClickTargetOf(HWND game) {
+  if (!game) return nullptr;
+  const win::GamePixels gamePixels;
+  const HWND target = ChildWindowFromPoint(game, kClickTargetPoint);
+  return target == game ? nullptr : target;
+}
+
+// The keys are typed into the game, not into our own windows: the state of
+// our thread's input queue (GetKeyState) would not see them on Windows.
+bool IsHeld(int key) { return (GetAsyncKeyState(key) & 0x8000) != 0; }
+
+// The hook reports physical screen pixels, and our own thread measures the
+// target in them too. The offset goes into the game's own pixels, those it
+// takes a posted click in: a DPI-unaware game that Windows stretches to 150 %
+// has two of its pixels in three physical ones; a game that scales itself
+// has the physical ones. (Wine 8 does not stretch unaware windows.)
+ClickPoint ToGamePixels(HWND game, int32_t dx, int32_t dy) {
+  UINT monitorDpi = 96;
+  UINT unused = 96;
+  if (FAILED(GetDpiForMonitor(MonitorFromWindow(game, MONITOR_DEFAULTTONEAREST), MDT_EFFECTIVE_DPI,
+                              &monitorDpi, &unused)) ||
+      monitorDpi == 0) {
+    return {dx, dy};
+  }
+  const int gameDpi = static_cast<int>(GetDpiForWindow(game));
+  return {MulDiv(dx, gameDpi, static_cast<int>(monitorDpi)),
+          MulDiv(dy, gameDpi, static_cast<int>(monitorDpi))};
+}
+
+void RecordClickPoint(LPARAM position) {
+  GameWnd = FindGameWindow();
+  const int32_t slot = ChooseSlot(IsHeld(VK_NUMPAD1), IsHeld(VK_NUMPAD2), IsHeld(VK_NUMPAD3));
+  ClickPanelWnd = ClickTargetOf(GameWnd);
+  // Without the game or its click target there is nothing to measure from.
+  if (!GameWnd || !ClickPanelWnd) return;
+  RECT target{};
+  GetWindowRect(ClickPanelWnd, &target);
+  const std::string title = ReadWindowText(GameWnd);
+  const ClickPoint at = UnpackScreenPoint(static_cast<uint32_t>(position));
+  const ClickPoint offset = ToGamePixels(GameWnd, at.x - target.left, at.y - target.top);
+  WriteClickPoint(offset.x, offset.y, slot, title);
+  Beep(kBeepHz, kBeepMs);
+}
+
+}  // namespace
+
+void WMHookNotify(WPARAM wParam, LPARAM lParam) {
+  if (wParam == ids::kHookCodeRecord) RecordClickPoint(lParam);
+  if (wParam == ids::kHookCodeClick && !ScreenshotBusy) {
+    Sleep(kReplayDelayMs);
+    ReplayClick(static_cast<int32_t>(static_cast<uint32_t>(lParam)));
+  }
+}
+
+void WriteClickPoint(int32_t x, int32_t y, int32_t slot, const std::string& section) {
+  TIniFile ini(SettingsPath());
+  if (const auto keys = KeysOfSlot(slot)) {
+    ini.WriteInteger(section, keys->x, x);
+    ini.WriteInteger(section, keys->y, y);
+  }
+}
+
+bool ReadClickPoint(int32_t& x, int32_t& y, int32_t slot, const std::string& section) {
+  TIniFile ini(SettingsPath());
+  const auto keys = KeysOfSlot(slot);
+  if (!keys) return false;
+  const auto storedX = ParseIniInteger(ini.ReadString(section, keys->x, ""));
+  const auto storedY = ParseIniInteger(ini.ReadString(section, keys->y, ""));
+  x = storedX.value_or(x);
+  y = storedY.value_or(y);
+  return storedX && storedY;
+}
+
+void ReplayClick(int32_t slot) {
+  GameWnd = FindGameWindow();
+  if (!GameWnd) return;
+  const std::string title = ReadWindowText(GameWnd);
+  // A slot that names none, or has no point under this title (points of
+  // other titles are never used): no click.
+  int32_t x = 0;
+  int32_t y = 0;
+  if (!ReadClickPoint(x, y, slot, title)) return;
+  const HWND target = ClickTargetOf(GameWnd);
+  if (!target) return;
+  const auto point = static_cast<LPARAM>(PackClientPoint({x, y}));
+  PostMessageW(target, WM_LBUTTONDOWN, 0, point);
+  PostMessageW(target, WM_LBUTTONUP, 0, point);
+}
+
+}  // namespace zandor

@@ -1,0 +1,211 @@
+// The click macros end to end: the input-hook library's notifications as it
+// posts them, the points in key.ini, and the clicks that land in the game.
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/Ids.h"
+#include "tests/e2e/SimGame.h"
+#include "tests/e2e/ZandorTest.h"
+
+namespace zandor::e2e {
+namespace {
+
+constexpr wchar_t kTitle[] = L"Рыбалка — Озеро";
+
+// A section of key.ini as Wine's profile functions write it from nothing.
+std::string Section(const std::wstring& title, const std::vector<std::pair<std::string, int>>& values) {
+  std::string text = "[" + Cp1251(Utf8(title)) + "]\r\n";
+  for (const auto& [key, value] : values) text += key + "=" + std::to_string(value) + "\r\n";
+  return text;
+}
+
+// Keys held down for its lifetime, as the user's hand holds them.
+class HeldKeys {
+ public:
+  explicit HeldKeys(std::vector<WORD> keys) : keys_(std::move(keys)) {
+    for (WORD key : keys_) Send(key, 0);
+  }
+  ~HeldKeys() {
+    for (WORD key : keys_) Send(key, KEYEVENTF_KEYUP);
+  }
+  HeldKeys(const HeldKeys&) = delete;
+  HeldKeys& operator=(const HeldKeys&) = delete;
+
+ private:
+  static void Send(WORD key, DWORD flags) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    input.ki.dwFlags = flags;
+    SendInput(1, &input, sizeof input);
+  }
+  std::vector<WORD> keys_;
+};
+
+class MacroTest : public ZandorTest {
+ protected:
+  void StartGame(const std::wstring& title = kTitle) {
+    game_.reset();
+    game_ = std::make_unique<SimGame>(L"--title \"" + title + L"\"" + GameArgsOfTheRun());
+  }
+  void StartZandor() { app_ = std::make_unique<Zandor>(folder()); }
+
+  SimGame& game() { return *game_; }
+  Zandor& app() { return *app_; }
+
+  // WM_USER + 1, posted as the library posts it.
+  void Notify(WPARAM code, LPARAM value) const {
+    PostMessageW(app_->Main(), ids::kWmHookNotify, code, value);
+  }
+
+  // Records the screen point (dx, dy) physical pixels off the click target's
+  // top-left corner, as the library reports a position.
+  void Record(int dx, int dy) {
+    const RECT target = PhysicalRect(game_->ClickTarget());
+    Notify(ids::kHookCodeRecord, MAKELPARAM(target.left + dx, target.top + dy));
+  }
+
+  // Waits until key.ini holds exactly `want`.
+  testing::AssertionResult IniHolds(const std::string& want) const {
+    std::optional<std::string> now;
+    if (WaitFor([&] { return (now = folder().ReadIni()) == want; })) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "key.ini holds " << testing::PrintToString(now);
+  }
+
+  testing::AssertionResult ClicksAre(const std::string& want) const {
+    std::string now;
+    if (WaitFor([&] { return (now = game_->ClickTargetText()) == want; })) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the game counted \"" << now << "\"";
+  }
+
+ private:
+  // In this order, so that the program closes before the game.
+  std::unique_ptr<SimGame> game_;
+  std::unique_ptr<Zandor> app_;
+};
+
+struct RecordCase {
+  const char* name;
+  std::vector<WORD> held;
+  int dx, dy;
+  std::string stored;
+};
+
+void PrintTo(const RecordCase& c, std::ostream* out) { *out << c.name; }
+
+const RecordCase kRecordCases[] = {
+    {"NoKeyHeld", {}, 60, 300, Section(kTitle, {{"X1", 60}, {"Y1", 300}})},
+    {"NumPad1And2", {VK_NUMPAD1, VK_NUMPAD2}, 60, 300, Section(kTitle, {{"X2", 60}, {"Y2", 300}})},
+    {"NumPad2And3", {VK_NUMPAD2, VK_NUMPAD3}, 60, 300, Section(kTitle, {{"X3", 60}, {"Y3", 300}})},
+    {"AllThree", {VK_NUMPAD1, VK_NUMPAD2, VK_NUMPAD3}, 7, 8, Section(kTitle, {{"X3", 7}, {"Y3", 8}})},
+    // Left of and above the click target (over the game's feed).
+    {"LeftOfAndAbove", {}, -5, -30, Section(kTitle, {{"X1", -5}, {"Y1", -30}})},
+};
+
+class RecordTest : public MacroTest, public testing::WithParamInterface<RecordCase> {};
+
+TEST_P(RecordTest, StoresTheOffsetFromTheClickTargetInTheHeldSlot) {
+  const RecordCase& c = GetParam();
+  StartGame();
+  StartZandor();
+  {
+    HeldKeys keys(c.held);
+    Record(c.dx, c.dy);
+    EXPECT_TRUE(IniHolds(c.stored));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Macro, RecordTest, testing::ValuesIn(kRecordCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MacroTest, RecordingASlotAgainReplacesItsPoint) {
+  StartGame();
+  StartZandor();
+  Record(60, 300);
+  ASSERT_TRUE(IniHolds(Section(kTitle, {{"X1", 60}, {"Y1", 300}})));
+  Record(61, 2);
+  EXPECT_TRUE(IniHolds(Section(kTitle, {{"X1", 61}, {"Y1", 2}})));
+}
+
+TEST_F(MacroTest, ReplayPostsTheStoredPointToTheClickTarget) {
+  folder().WriteIni(Section(kTitle, {{"X1", 60}, {"Y1", 300}, {"X2", -5}, {"Y2", -7}}));
+  StartGame();
+  StartZandor();
+
+  Notify(ids::kHookCodeClick, 1);
+  EXPECT_TRUE(ClicksAre("Щелчки: 1 60,300")) << "a down and an up at the point, wParam 0";
+  Notify(ids::kHookCodeClick, 2);
+  EXPECT_TRUE(ClicksAre("Щелчки: 2 60,300 -5,-7")) << "negative offsets in 16 bits";
+  EXPECT_NE(GetForegroundWindow(), nullptr);
+}
+
+// Replays that have no point to click; the last, good one shows when the
+// others were handled (notifications are handled in order).
+TEST_F(MacroTest, ReplayWithoutAStoredPointClicksNothing) {
+  const std::wstring other = L"Рыбалка — Река";
+  folder().WriteIni(Section(other, {{"X3", 10}, {"Y3", 10}}) + Section(kTitle, {{"X1", 60}, {"Y1", 300}}));
+  StartGame();
+  StartZandor();
+
+  for (LPARAM slot : {0, 4, -1, 65537}) Notify(ids::kHookCodeClick, slot);  // no such slot
+  Notify(ids::kHookCodeClick, 2);                                           // nothing stored in it
+  Notify(ids::kHookCodeClick, 3);                                           // stored under another title only
+  Notify(ids::kHookCodeClick, 1);
+  EXPECT_TRUE(ClicksAre("Щелчки: 1 60,300"));
+}
+
+TEST_F(MacroTest, WithoutTheGameNothingIsRecordedOrClicked) {
+  const std::string stored = KeyIni(10, 10, 100, 100, "NewName");
+  folder().WriteIni(stored);
+  StartZandor();
+  Notify(ids::kHookCodeRecord, MAKELPARAM(300, 300));
+  Notify(ids::kHookCodeClick, 1);
+  app().Close();
+  ASSERT_TRUE(app().WaitExit());
+  EXPECT_EQ(folder().ReadIni(), stored) << "only the close wrote, its own values";
+}
+
+TEST_F(MacroTest, EachTitleKeepsItsOwnPoints) {
+  const std::wstring river = L"Рыбалка — Река";
+  StartGame();
+  StartZandor();
+  Record(60, 300);
+  ASSERT_TRUE(IniHolds(Section(kTitle, {{"X1", 60}, {"Y1", 300}})));
+
+  StartGame(river);
+  Record(10, 20);
+  ASSERT_TRUE(
+      IniHolds(Section(kTitle, {{"X1", 60}, {"Y1", 300}}) + Section(river, {{"X1", 10}, {"Y1", 20}})));
+  Notify(ids::kHookCodeClick, 1);
+  EXPECT_TRUE(ClicksAre("Щелчки: 1 10,20"));
+}
+
+TEST_F(MacroTest, LongTitleNamesItsSectionByTheFirst255Characters) {
+  const std::wstring title(300, L'Щ');
+  StartGame(title);
+  StartZandor();
+  Record(60, 300);
+  EXPECT_TRUE(IniHolds(Section(title.substr(0, 255), {{"X1", 60}, {"Y1", 300}})));
+}
+
+TEST_F(MacroTest, RefusedWriteShowsTheErrorAndRecordingGoesOnAfterwards) {
+  folder().WriteIni("");
+  StartGame();
+  StartZandor();
+  {
+    FileLock lock(folder().Ini());
+    Record(60, 300);
+    HWND box = app().process().WaitMessageBox();
+    EXPECT_EQ(MessageText(box), "Unable to write to " + Utf8(folder().Ini()) + ".");
+    EXPECT_EQ(lock.Read(), "");
+    PressOk(box);
+  }
+  Record(61, 301);
+  EXPECT_TRUE(IniHolds(Section(kTitle, {{"X1", 61}, {"Y1", 301}})));
+}
+
+}  // namespace
+}  // namespace zandor::e2e
