@@ -42,6 +42,16 @@ constexpr win::FormSpec kForm = {
     CLR_INVALID, kControls,
 };
 
+// Where a player sees the click gestures of the hook library and the hot key:
+// over the main window and its controls.
+constexpr wchar_t kGesturesTip[] =
+    L"Щелчки в игре:\r\n"
+    L"средняя кнопка мыши — запомнить точку под указателем (с зажатой NumPad 1, 2 или 3 — "
+    L"в ячейку 1, 2 или 3, без неё — в ячейку 1);\r\n"
+    L"F6, F7, F8 — щёлкнуть в точке 1, 2, 3.\r\n"
+    L"Win+Up — снимок окна на переднем плане.";
+constexpr int kGesturesTipWidth = 320;  // 96-DPI pixels
+
 constexpr char kMainSection[] = "WinPosMain";
 constexpr char kOverlaySection[] = "WinPos";
 constexpr char kNickSection[] = "Nick";
@@ -60,6 +70,24 @@ void CreateForms(TfrmZandorMain& mainForm, TFrmUlov& ulov) {
   mainForm.Create();
   FrmUlov = &ulov;
   ulov.Create(mainForm.Handle());
+}
+
+void TfrmZandorMain::Loaded() {
+  // Owned by the window, so it goes with it.
+  const HWND tip = CreateWindowExW(
+      WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
+  SendMessageW(tip, TTM_SETMAXTIPWIDTH, 0,
+               MulDiv(kGesturesTipWidth, static_cast<int>(GetDpiForWindow(Handle())), 96));
+  SendMessageW(tip, TTM_SETDELAYTIME, TTDT_AUTOPOP, MAKELPARAM(30000, 0));
+  for (HWND tool : {Handle(), Control(kBtShowLog), Control(kEdVashNick)}) {
+    TTTOOLINFOW info{sizeof info};
+    info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    info.hwnd = Handle();
+    info.uId = reinterpret_cast<UINT_PTR>(tool);
+    info.lpszText = const_cast<wchar_t*>(kGesturesTip);
+    SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+  }
 }
 
 void TfrmZandorMain::FormCreate() {

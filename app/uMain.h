@@ -26,6 +26,7 @@ class TfrmZandorMain : public win::Form {
   void SetBtShowLogCaption(const wchar_t* caption);
 
  private:
+  void Loaded() override;
   void FormCreate() override;
   LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
   void OnCommand(int id, int code) override;

@@ -228,15 +228,14 @@ HWND FocusIn(HWND window) {
   return info.hwndFocus;
 }
 
-void Drag(POINT from, POINT to) {
-  const auto send = SendMouse;
+void Drag(POINT from, POINT to, bool pressed) {
   constexpr int kSteps = 10;
-  send(0, from.x, from.y);
-  send(MOUSEEVENTF_LEFTDOWN, from.x, from.y);
+  SendMouse(0, from.x, from.y);
+  if (pressed) SendMouse(MOUSEEVENTF_LEFTDOWN, from.x, from.y);
   for (int i = 1; i <= kSteps; ++i) {
-    send(0, from.x + (to.x - from.x) * i / kSteps, from.y + (to.y - from.y) * i / kSteps);
+    SendMouse(0, from.x + (to.x - from.x) * i / kSteps, from.y + (to.y - from.y) * i / kSteps);
   }
-  send(MOUSEEVENTF_LEFTUP, to.x, to.y);
+  if (pressed) SendMouse(MOUSEEVENTF_LEFTUP, to.x, to.y);
 }
 
 // --- Files ---------------------------------------------------------------------

@@ -57,8 +57,8 @@ void Command(HWND window, int id);          // a menu item picked
 void SelectItem(HWND comboBox, int index);  // a selection by the user
 LRESULT HitTest(HWND window, int screenX, int screenY);
 // Presses the left mouse button at one screen point, moves the mouse in small
-// steps to another and lets the button go there.
-void Drag(POINT from, POINT to);
+// steps to another and lets the button go there; or only moves it.
+void Drag(POINT from, POINT to, bool pressed = true);
 // Real pointer and keyboard input, as the user's hand gives it.
 void ClickAt(POINT at, bool rightButton = false);
 // Presses the keys in order and lets them go in reverse: {VK_MENU, VK_F4}.

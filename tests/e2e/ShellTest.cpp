@@ -278,6 +278,24 @@ TEST_F(ShellTest, KeyboardMovesBetweenTheControlsLikeADialog) {
   EXPECT_EQ(Text(showLog), "Спрятать статистику");
 }
 
+TEST_F(ShellTest, TheButtonsTipTellsTheGestures) {
+  Zandor app(folder());
+  const RECT button = Rect(app.MainControl(ids::kBtShowLog));
+  // The pointer moves onto the button, as the user's hand moves it.
+  Drag({button.left - 30, button.top - 10},
+       {(button.left + button.right) / 2, (button.top + button.bottom) / 2}, false);
+  HWND tip = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    for (HWND w : app.process().Windows(L"tooltips_class32")) {
+      if (IsWindowVisible(w)) tip = w;
+    }
+    return tip != nullptr;
+  })) << "no tip over the button";
+  const std::string text = Text(tip);
+  EXPECT_NE(text.find("средняя кнопка мыши"), std::string::npos) << text;
+  EXPECT_NE(text.find("F6, F7, F8"), std::string::npos) << text;
+}
+
 using FolderTest = ZandorTest;
 
 // A folder whose name the ANSI code page cannot spell: Cyrillic letters and
