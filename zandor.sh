@@ -229,7 +229,8 @@ cmd_run() {
   tools/wine-run.sh "$dir/Zandor.exe" >/dev/null 2>&1 &
   local zandor_pid=$!
   tools/wine-run.sh build/windows/demo/ZandorDemo.exe "${ZANDOR_RUN_SECONDS:-20}"
-  import -window root "$dir/zandor-run.png"
+  # The game sits at the top left of the larger private screen.
+  import -window root -crop 900x740+0+0 +repage "$dir/zandor-run.png"
   echo "Screenshot: $dir/zandor-run.png"
   tools/wine-run.sh build/windows/demo/ZandorDemo.exe --close
   wait "$zandor_pid" "$game_pid" || true

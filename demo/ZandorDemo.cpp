@@ -1,7 +1,8 @@
 // Drives a running Zandor beside the simulated game, for the run command on a
 // machine without a display: switches the statistics on, as a player would
 // with a click on the main window, which so stays in front with the overlay,
-// and prints the overlay's texts each time they change.
+// records and replays three click points in the game, and prints the
+// overlay's texts each time they change.
 //
 //   ZandorDemo.exe [SECONDS]     (default 20)
 //   ZandorDemo.exe --wait-game   returns once the game's window is there
@@ -47,6 +48,45 @@ std::string OverlayTexts(HWND overlay) {
   return text;
 }
 
+// The game's click target: the child of its window at client point (1, 110).
+HWND ClickTarget(HWND game) {
+  const HWND target = ChildWindowFromPoint(game, {1, 110});
+  return target == game ? nullptr : target;
+}
+
+void HoldKey(WORD key, bool down) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = key;
+  input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+  SendInput(1, &input, sizeof input);
+}
+
+// Records three click points in the game's water (slot n with number pad key
+// n held) and replays them, with the notifications that the input-hook
+// library posts for the player's gestures; the game counts and marks the
+// clicks that land.
+void PlayClickMacros(HWND main, HWND game) {
+  const HWND target = ClickTarget(game);
+  if (!target) return;
+  RECT r{};
+  GetWindowRect(target, &r);
+  const POINT points[] = {{160, 250}, {430, 380}, {700, 300}};
+  for (int slot = 1; slot <= 3; ++slot) {
+    const POINT p = points[slot - 1];
+    const WORD key = static_cast<WORD>(VK_NUMPAD0 + slot);
+    HoldKey(key, true);
+    PostMessageW(main, ids::kWmHookNotify, ids::kHookCodeRecord, MAKELPARAM(r.left + p.x, r.top + p.y));
+    Sleep(300);
+    HoldKey(key, false);
+  }
+  for (int slot = 1; slot <= 3; ++slot) {
+    PostMessageW(main, ids::kWmHookNotify, ids::kHookCodeClick, slot);
+    Sleep(300);
+  }
+  Print("Click points recorded and replayed: " + win::ToUtf8(win::WindowText(target)) + "\n");
+}
+
 }  // namespace
 
 int CloseAll() {
@@ -73,6 +113,8 @@ int main(int argc, char** argv) {
 
   SendMessageW(GetDlgItem(main, ids::kBtShowLog), BM_CLICK, 0, 0);
   Print("Statistics on: " + win::ToUtf8(win::WindowText(GetDlgItem(main, ids::kBtShowLog))) + "\n");
+
+  if (HWND game = FindWindowW(simgame::kGameClass, nullptr)) PlayClickMacros(main, game);
 
   std::string last;
   const DWORD start = GetTickCount();
