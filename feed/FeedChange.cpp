@@ -10,4 +10,10 @@ int NewLineCount(const RememberedTexts& prev, const FeedTexts& now) {
   return 4;
 }
 
+bool FeedSettler::Settled(const FeedTexts& now) {
+  if (pending_ == now) return true;
+  pending_ = now;
+  return false;
+}
+
 }  // namespace zandor

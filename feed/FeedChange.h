@@ -5,6 +5,7 @@
 // line, found further down, tells how many arrived.
 
 #include <array>
+#include <optional>
 #include <string>
 
 namespace zandor {
@@ -15,5 +16,19 @@ using RememberedTexts = std::array<std::string, 3>;
 // 0 when the top three lines are as remembered; otherwise 1 to 3 when the old
 // top line now stands at that index, and 4 when it is not among them.
 int NewLineCount(const RememberedTexts& prev, const FeedTexts& now);
+
+// The game writes its four feed lines one after another, so a read can fall
+// between two writes and see a feed half old, half new. A change counts once
+// the same four texts are read twice in a row.
+class FeedSettler {
+ public:
+  // True when `now` is what the read before gave.
+  bool Settled(const FeedTexts& now);
+  // The feed is as remembered: nothing is changing.
+  void Forget() { pending_.reset(); }
+
+ private:
+  std::optional<FeedTexts> pending_;
+};
 
 }  // namespace zandor

@@ -9,6 +9,8 @@
 namespace zandor {
 namespace {
 
+FeedSettler settler;
+
 void ShowOverlayWhileGameInFront() {
   if (!StatsShown) return;
   const HWND front = GetForegroundWindow();
@@ -33,7 +35,13 @@ void WatchFeedTick() {
   FishTable->SetNick(Nick);
 
   const int newLines = NewLineCount(PrevLines, FeedLines);
-  if (newLines == 0) return;
+  if (newLines == 0) {
+    settler.Forget();
+    return;
+  }
+  // A feed read halfway through the game's writing of its lines waits for
+  // the next tick, which hands it over if it reads the same.
+  if (!settler.Settled(FeedLines)) return;
   for (int k = 0; k < newLines; ++k) {
     try {
       FishTable->AddLine(FeedLines[k]);

@@ -180,8 +180,10 @@ class FeedPanel : public BaseWindow<FeedPanel> {
   }
 
   void Write(const std::array<std::wstring, 4>& texts) {
-    for (int i = 0; i < 4; ++i) SetWindowTextW(lines_[i], texts[i].c_str());
+    for (int i = 0; i < 4; ++i) WriteLine(i, texts[i]);
   }
+
+  void WriteLine(int i, const std::wstring& text) { SetWindowTextW(lines_[i], text.c_str()); }
 
  private:
   friend class BaseWindow<FeedPanel>;
@@ -210,7 +212,12 @@ class FeedPanel : public BaseWindow<FeedPanel> {
 // be reading it, and changes come at least kSwapGap apart.
 class Feed {
  public:
-  void Create(HWND parent, int width) {
+  // With stepwise writing the feed changes as a real game's does: the four
+  // lines of the front panel are written one after another, `gapMs` apart,
+  // so a reader can see a feed half old, half new.
+  void Create(HWND parent, int width, StepwiseOrder stepwise, int gapMs) {
+    stepwise_ = stepwise;
+    gapMs_ = gapMs;
     panels_[0].Create(parent, width, kFeedPanelIds[0]);
     panels_[1].Create(parent, width, kFeedPanelIds[1]);
     SetWindowPos(panels_[front_].Hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -239,6 +246,10 @@ class Feed {
 
  private:
   void Show() {
+    if (stepwise_ != StepwiseOrder::kNone) {
+      WriteStepwise();
+      return;
+    }
     const auto sinceSwap = std::chrono::steady_clock::now() - lastSwap_;
     if (sinceSwap < kSwapGap) {
       Sleep(static_cast<DWORD>(std::chrono::ceil<std::chrono::milliseconds>(kSwapGap - sinceSwap).count()));
@@ -250,8 +261,18 @@ class Feed {
     lastSwap_ = std::chrono::steady_clock::now();
   }
 
+  void WriteStepwise() {
+    for (int step = 0; step < 4; ++step) {
+      if (step > 0) Sleep(static_cast<DWORD>(gapMs_));
+      const int line = stepwise_ == StepwiseOrder::kTopFirst ? step : 3 - step;
+      panels_[front_].WriteLine(line, texts_[line]);
+    }
+  }
+
   std::array<FeedPanel, 2> panels_;
   int front_ = 0;
+  StepwiseOrder stepwise_ = StepwiseOrder::kNone;
+  int gapMs_ = 0;
   std::array<std::wstring, 4> texts_;
   std::chrono::steady_clock::time_point lastSwap_;
 };
@@ -348,10 +369,12 @@ class GameWindow : public BaseWindow<GameWindow> {
   static void Register() { BaseWindow::Register(kGameClass, kFrameColor); }
 
   // A fixed-size window, like the game's: the locator checks the outer size.
-  void Create(const std::wstring& title) {
-    BaseWindow::Create(
-        kGameClass, title.c_str(), WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN,
-        CW_USEDEFAULT, CW_USEDEFAULT, Scaled(kGameOuterWidth), Scaled(kGameOuterHeight), nullptr, 0);
+  void Create(const Options& options) {
+    options_ = options;
+    BaseWindow::Create(kGameClass, options.title.c_str(),
+                       WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN,
+                       CW_USEDEFAULT, CW_USEDEFAULT, Scaled(kGameOuterWidth), Scaled(kGameOuterHeight),
+                       nullptr, 0);
   }
 
   // Lines of its own, until the source runs dry.
@@ -366,7 +389,7 @@ class GameWindow : public BaseWindow<GameWindow> {
   void OnCreate() {
     RECT client;
     GetClientRect(hwnd_, &client);
-    feed_.Create(hwnd_, client.right);
+    feed_.Create(hwnd_, client.right, options_.stepwise, options_.writeGapMs);
     target_.Create(hwnd_, {0, Scaled(kTargetTop), client.right, client.bottom});
   }
 
@@ -481,6 +504,7 @@ class GameWindow : public BaseWindow<GameWindow> {
     return DefWindowProcW(hwnd_, msg, wp, lp);
   }
 
+  Options options_;
   Feed feed_;
   ClickTarget target_;
   HWND otherScreen_ = nullptr;
@@ -579,7 +603,7 @@ int Run(int show) {
   RegisterOtherScreen();
   ClickTarget::Register();
   GameWindow game;
-  game.Create(options.title);
+  game.Create(options);
   ShowWindow(game.Hwnd(), show);
   UpdateWindow(game.Hwnd());
   OpenDecoys(options.decoys, game.Hwnd());

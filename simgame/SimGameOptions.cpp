@@ -32,6 +32,10 @@ const wchar_t kUsage[] =
     L"  --decoys N       opens N small windows above the game\n"
     L"  --scaled         scales itself for the screen's DPI (DPI-aware), like a\n"
     L"                   game that does; otherwise Windows stretches it\n"
+    L"  --stepwise ORDER writes the feed's four lines one by one, as a real game\n"
+    L"                   does, ORDER top-first or bottom-first (default: all\n"
+    L"                   four change in one step)\n"
+    L"  --write-gap MS   time between two of those writes (default 5)\n"
     L"  --help           this text\n"
     L"\n"
     L"The last of --quiet, --random and --script counts.\n";
@@ -59,6 +63,21 @@ bool ParseOptions(const std::vector<std::wstring>& args, Options& options, std::
       options.help = true;
     } else if (arg == L"--scaled") {
       options.scaled = true;
+    } else if (arg == L"--stepwise") {
+      const std::wstring* order = value(L"top-first or bottom-first");
+      if (!order) return false;
+      if (*order == L"top-first") {
+        options.stepwise = StepwiseOrder::kTopFirst;
+      } else if (*order == L"bottom-first") {
+        options.stepwise = StepwiseOrder::kBottomFirst;
+      } else {
+        error = L"--stepwise needs top-first or bottom-first, not \"" + *order + L"\"";
+        return false;
+      }
+    } else if (arg == L"--write-gap") {
+      const auto n = number(0, 1000);
+      if (!n) return false;
+      options.writeGapMs = static_cast<int>(*n);
     } else if (arg == L"--quiet") {
       options.feed = FeedMode::kQuiet;
     } else if (arg == L"--random") {

@@ -10,6 +10,7 @@
 namespace simgame {
 
 enum class FeedMode { kQuiet, kRandom, kScript };
+enum class StepwiseOrder { kNone, kTopFirst, kBottomFirst };
 
 struct Options {
   std::wstring title = L"Рыбалка — Озеро";
@@ -18,7 +19,9 @@ struct Options {
   int intervalMs = 1500;
   std::wstring scriptPath;
   int decoys = 0;
-  bool scaled = false;  // DPI-aware, laid out for the screen's DPI
+  bool scaled = false;                            // DPI-aware, laid out for the screen's DPI
+  StepwiseOrder stepwise = StepwiseOrder::kNone;  // the feed's lines written one by one
+  int writeGapMs = 5;                             // between two of those writes
   bool help = false;
 };
 

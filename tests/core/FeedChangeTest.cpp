@@ -31,5 +31,35 @@ TEST(FeedChange, CountsNewLinesByWhereTheOldTopLineStandsNow) {
   for (const ChangeCase& c : kCases) EXPECT_EQ(NewLineCount(c.prev, c.now), c.newLines) << c.what;
 }
 
+// The game writes its lines top first: X enters as "X B C D" (the top line
+// written, the others not yet moved), then "X A C D", "X A B D", "X A B C".
+TEST(FeedSettler, CountsAChangeOnlyOnceItReadsTheSameTwice) {
+  FeedSettler settler;
+  const RememberedTexts prev{"A", "B", "C"};
+  struct Read {
+    FeedTexts feed;
+    int handedOver;  // lines handed over after this read
+  };
+  const Read reads[] = {
+      {{"X", "B", "C", "D"}, 0},  // half written: unsettled
+      {{"X", "A", "C", "D"}, 0},
+      {{"X", "A", "B", "C"}, 0},
+      {{"X", "A", "B", "C"}, 1},  // the same again: one new line
+  };
+  for (const Read& r : reads) {
+    const int newLines = NewLineCount(prev, r.feed);
+    EXPECT_EQ(newLines > 0 && settler.Settled(r.feed) ? newLines : 0, r.handedOver) << r.feed[0] << r.feed[1];
+  }
+}
+
+TEST(FeedSettler, AFeedBackAsRememberedStartsAfresh) {
+  FeedSettler settler;
+  const FeedTexts changed{"X", "A", "B", "C"};
+  EXPECT_FALSE(settler.Settled(changed));
+  settler.Forget();  // read as remembered in between: the change went away
+  EXPECT_FALSE(settler.Settled(changed)) << "one read after the return is not yet settled";
+  EXPECT_TRUE(settler.Settled(changed));
+}
+
 }  // namespace
 }  // namespace zandor

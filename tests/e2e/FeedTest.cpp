@@ -284,18 +284,18 @@ TEST_F(FeedTest, OverlayHidesWhileAnotherProgramIsInFrontAndComesBackWithTheGame
   ForeignWindow other;
   ASSERT_NE(other.Hwnd(), nullptr);
 
-  const auto overlayShown = [&](bool shown) {
+  // Brings `front` to the front (asking again while another window keeps
+  // it) and waits for the overlay to be shown or hidden.
+  const auto overlayShownWith = [&](HWND front, bool shown) {
     return WaitFor([&] {
       ForeignWindow::Pump();
+      if (GetForegroundWindow() != front) SetForegroundWindow(front);
       return (IsWindowVisible(overlay) != FALSE) == shown;
     });
   };
-  SetForegroundWindow(game().Window());
-  EXPECT_TRUE(overlayShown(true));
-  SetForegroundWindow(other.Hwnd());
-  EXPECT_TRUE(overlayShown(false)) << "another program in front";
-  SetForegroundWindow(game().Window());
-  EXPECT_TRUE(overlayShown(true)) << "the game in front again";
+  EXPECT_TRUE(overlayShownWith(game().Window(), true));
+  EXPECT_TRUE(overlayShownWith(other.Hwnd(), false)) << "another program in front";
+  EXPECT_TRUE(overlayShownWith(game().Window(), true)) << "the game in front again";
   EXPECT_EQ(TopLeft(overlay), place);
 }
 
