@@ -222,6 +222,18 @@ void TypeText(std::string_view utf8) {
   }
 }
 
+void StartXdotool(const std::wstring& args) {
+  std::wstring commandLine = std::wstring(kXdotool) + L" " + args;
+  STARTUPINFOW startup{sizeof startup};
+  PROCESS_INFORMATION info{};
+  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &info)) {
+    Fail("cannot start xdotool, error " + std::to_string(GetLastError()));
+  }
+  if (info.hProcess) CloseHandle(info.hProcess);
+  if (info.hThread) CloseHandle(info.hThread);
+}
+
 HWND FocusIn(HWND window) {
   GUITHREADINFO info{sizeof info};
   if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;

@@ -65,6 +65,11 @@ void ClickAt(POINT at, bool rightButton = false);
 void PressKeys(std::initializer_list<WORD> keys);
 void TypeText(std::string_view utf8);
 
+// Starts xdotool with `args` on the X display (Debian's /usr/bin/xdotool, as
+// drive Z: shows it); Wine gives no handle to wait on for a Unix program.
+inline constexpr wchar_t kXdotool[] = L"Z:\\usr\\bin\\xdotool";
+void StartXdotool(const std::wstring& args);
+
 // The window with the keyboard focus in the thread of `window`, or null.
 HWND FocusIn(HWND window);
 

@@ -207,5 +207,30 @@ TEST_F(MacroTest, RefusedWriteShowsTheErrorAndRecordingGoesOnAfterwards) {
   EXPECT_TRUE(IniHolds(Section(kTitle, {{"X1", 61}, {"Y1", 301}})));
 }
 
+// The player's own hands: a middle click over the game with number pad key 2
+// held records slot 2, and F7 clicks it. xdotool gives real input on the X
+// display, which Tapline.dll's hooks see as the hardware's. (That gestures
+// over another program do nothing is the hook library's own test.)
+TEST_F(MacroTest, GesturesRecordAndReplayThroughTheHookLibrary) {
+  if (GetFileAttributesW(kXdotool) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no xdotool";
+  StartGame();
+  StartZandor();
+  const auto moveTo = [](int x, int y) {
+    return L"mousemove " + std::to_wstring(x) + L" " + std::to_wstring(y);
+  };
+  // A click on the game's title bar brings it to the front and gives it the
+  // X input focus, where keys go.
+  const RECT frame = Rect(game().Window());
+  const std::wstring onTitleBar = moveTo(frame.left + 300, frame.top + 8) + L" click 1 ";
+  const RECT target = PhysicalRect(game().ClickTarget());
+  {
+    HeldKeys slot2({VK_NUMPAD2});
+    StartXdotool(onTitleBar + moveTo(target.left + 60, target.top + 300) + L" click 2");
+    ASSERT_TRUE(IniHolds(Section(kTitle, {{"X2", 60}, {"Y2", 300}})));
+  }
+  StartXdotool(onTitleBar + L"key F7");
+  EXPECT_TRUE(ClicksAre("Щелчки: 1 60,300")) << "the middle click itself never reaches the game";
+}
+
 }  // namespace
 }  // namespace zandor::e2e

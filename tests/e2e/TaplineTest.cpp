@@ -36,7 +36,6 @@ namespace {
 
 constexpr UINT kHookNotify = WM_USER + 1;
 constexpr UINT kMark = WM_APP;  // the test's own, behind the notifications in the queue
-constexpr wchar_t kXdotool[] = L"Z:\\usr\\bin\\xdotool";
 constexpr WORD kSentinel = VK_F9;
 
 // The game window as the game test knows it: a Windows Forms class, 880 x 730.
@@ -182,17 +181,6 @@ Received Down(HWND w, WORD vk) { return {w, WM_KEYDOWN, vk}; }
 Received Up(HWND w, WORD vk) { return {w, WM_KEYUP, vk}; }
 Post Record(POINT at) { return {tapline::kRecord, static_cast<LPARAM>(tapline::PackPoint(at.x, at.y))}; }
 Post Replay(int slot) { return {tapline::kReplay, slot}; }
-
-// Wine starts a Unix program but gives no handle to wait on.
-void StartXdotool(const std::wstring& args) {
-  std::wstring commandLine = std::wstring(kXdotool) + L" " + args;
-  STARTUPINFOW si{sizeof si};
-  PROCESS_INFORMATION pi{};
-  ASSERT_TRUE(
-      CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
-  if (pi.hProcess) CloseHandle(pi.hProcess);
-  if (pi.hThread) CloseHandle(pi.hThread);
-}
 
 std::wstring MoveTo(POINT p) { return L"mousemove " + std::to_wstring(p.x) + L" " + std::to_wstring(p.y); }
 
