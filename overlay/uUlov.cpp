@@ -7,7 +7,9 @@
 #include "app/Ids.h"
 #include "app/uMain.h"
 #include "stats/RankingMode.h"
+#include "stats/Standings.h"
 #include "stats/uFishCount.h"
+#include "win/Clipboard.h"
 #include "win/WinText.h"
 
 namespace zandor {
@@ -57,6 +59,7 @@ void TFrmUlov::Loaded() {
   PopupMenu1.reset(CreatePopupMenu());
   AppendMenuW(PopupMenu1.get(), MF_STRING, kPopMenuClose, L"Спрятать окно");
   AppendMenuW(PopupMenu1.get(), MF_STRING, kPopMenuClear, L"Очистить");
+  AppendMenuW(PopupMenu1.get(), MF_STRING, kPopMenuCopy, L"Копировать итоги");
 }
 
 void TFrmUlov::FormCreate() {
@@ -94,6 +97,13 @@ void TFrmUlov::PopMenuCloseClick() {
   frmZandorMain->SetBtShowLogCaption(kShowStatsCaption);
 }
 
+// The whole ranking, for pasting into the game's chat or a forum.
+void TFrmUlov::PopMenuCopyClick() {
+  const std::string mode = win::ToCp1251(win::WindowText(Control(kComboBox1)));
+  const std::string fish = win::ToCp1251(win::WindowText(Control(kEdit1)));
+  win::CopyToClipboard(Handle(), win::FromCp1251(StandingsText(*FishTable, mode, fish)));
+}
+
 void TFrmUlov::ShowResults(const TFish& table) {
   SetControlText(kLabel1, win::FromCp1251(table.EntryText(0)));
   SetControlText(kLabel2, win::FromCp1251(table.EntryText(1)));
@@ -122,6 +132,7 @@ void TFrmUlov::OnCommand(int id, int code) {
   if (id == kEdit1 && code == EN_CHANGE) edit1Change();
   if (id == kPopMenuClose && code == 0) PopMenuCloseClick();
   if (id == kPopMenuClear && code == 0) PopMenuClearClick();
+  if (id == kPopMenuCopy && code == 0) PopMenuCopyClick();
 }
 
 LRESULT TFrmUlov::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {

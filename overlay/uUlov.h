@@ -35,6 +35,7 @@ class TFrmUlov : public win::Form {
   void edit1Change();
   void PopMenuClearClick();
   void PopMenuCloseClick();
+  void PopMenuCopyClick();
   LRESULT WMNCHitTest(LPARAM lParam);
   void OpenPopupMenu(POINT at);
 

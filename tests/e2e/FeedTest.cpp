@@ -299,6 +299,27 @@ TEST_F(FeedTest, OverlayHidesWhileAnotherProgramIsInFrontAndComesBackWithTheGame
   EXPECT_EQ(TopLeft(overlay), place);
 }
 
+// "Копировать итоги": every player, not only the top three, with the
+// statistics on or off.
+TEST_F(FeedTest, TheStandingsGoToTheClipboard) {
+  Start(kModeKB, {kLeska4, kChat, kKryuchok31, kPoplavok25});
+  ASSERT_TRUE(ShowLabels({kKryuchok31, kLeska4, kKryuchok31, kPoplavok25}));
+  ASSERT_TRUE(game().PushLine("Блесна поймал Карпа 1 кг"));
+  const std::string standings = "Итоги: KB (Карпа)\r\n1 место: " + kLeska4 + "\r\n2 место: " + kKryuchok31 +
+                                "\r\n3 место: " + kPoplavok25 +
+                                "\r\n4 место: Блесна поймал Карпа 1 кг\r\nВаш улов: " + kKryuchok31 + "\r\n";
+  for (bool statisticsOn : {true, false}) {
+    SCOPED_TRACE(statisticsOn ? "statistics on" : "statistics off");
+    LetTicksPass();
+    EmptyTheClipboard();
+    Command(app().Overlay(), ids::kPopMenuCopy);
+    std::optional<std::string> copied;
+    EXPECT_TRUE(WaitFor([&] { return (copied = ClipboardText()) == standings; }))
+        << copied.value_or("(none)");
+    Click(app().MainControl(ids::kBtShowLog));
+  }
+}
+
 TEST_F(FeedTest, LineWithAnUnreadableWeightIsSkippedQuietly) {
   Start(kModeMK);
   ASSERT_TRUE(game().SetLines({kPoplavok25, "Леска поймал Карпа 2.5 кг", kKryuchok350}));

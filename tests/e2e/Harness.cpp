@@ -234,6 +234,25 @@ void StartXdotool(const std::wstring& args) {
   if (info.hThread) CloseHandle(info.hThread);
 }
 
+std::optional<std::string> ClipboardText() {
+  if (!OpenClipboard(nullptr)) return std::nullopt;
+  std::optional<std::string> text;
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+      text = Utf8(chars);
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  return text;
+}
+
+void EmptyTheClipboard() {
+  if (!WaitFor([] { return OpenClipboard(nullptr) != FALSE; })) Fail("the clipboard stays taken");
+  EmptyClipboard();
+  CloseClipboard();
+}
+
 HWND FocusIn(HWND window) {
   GUITHREADINFO info{sizeof info};
   if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;

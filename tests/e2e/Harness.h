@@ -70,6 +70,10 @@ void TypeText(std::string_view utf8);
 inline constexpr wchar_t kXdotool[] = L"Z:\\usr\\bin\\xdotool";
 void StartXdotool(const std::wstring& args);
 
+// The clipboard's Unicode text as UTF-8; nothing when it holds none.
+std::optional<std::string> ClipboardText();
+void EmptyTheClipboard();
+
 // The window with the keyboard focus in the thread of `window`, or null.
 HWND FocusIn(HWND window);
 
