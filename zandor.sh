@@ -4,6 +4,7 @@
 #   ./zandor.sh test   set up, build, and run every test
 #   ./zandor.sh setup  install what is missing (packages, libjpeg-turbo for MinGW, Wine prefix)
 #   ./zandor.sh build  set up and build every preset
+#   ./zandor.sh release  set up and build build/release/Zandor-<version>.zip
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 cd "$ROOT"
@@ -236,10 +237,23 @@ cmd_run() {
   wait "$zandor_pid" "$game_pid" || true
 }
 
+# The archive a player unzips, made by the windows preset's release target.
+cmd_release() {
+  setup
+  mkdir -p build/release
+  build_preset windows
+  local zip
+  zip=$(ls build/windows/release/Zandor-*.zip)
+  cp "$zip" build/release/
+  echo "build/release/$(basename "$zip"):"
+  (cd build/windows/release/stage && ls -l Zandor.exe Tapline.dll Zandor.txt | awk '{printf "  %-12s %8d bytes\n", $9, $5}')
+}
+
 case "${1:-}" in
   run) cmd_run ;;
   test) cmd_test ;;
   setup) setup ;;
   build) setup && build_all ;;
-  *) echo "usage: $0 run|test|setup|build" >&2; exit 2 ;;
+  release) cmd_release ;;
+  *) echo "usage: $0 run|test|setup|build|release" >&2; exit 2 ;;
 esac

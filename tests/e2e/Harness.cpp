@@ -26,16 +26,8 @@ LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return static_cast<LRESULT>(result);
 }
 
-// CMake hands the paths of the built programs over as Unix paths; Wine shows
-// the Unix root as drive Z:.
-std::wstring BuiltPath(const char* path) {
-  std::wstring result = Wide(path);
-  if (!result.empty() && result[0] == L'/') result = L"Z:" + result;
-  for (wchar_t& c : result) {
-    if (c == L'/') c = L'\\';
-  }
-  return result;
-}
+// CMake hands the paths of the built programs over as Unix paths.
+std::wstring BuiltPath(const char* path) { return WindowsPath(Wide(path)); }
 
 void RemoveTree(const std::wstring& folder) {
   WIN32_FIND_DATAW found;
@@ -58,6 +50,15 @@ void RemoveTree(const std::wstring& folder) {
 }
 
 }  // namespace
+
+std::wstring WindowsPath(std::wstring unixPath) {
+  std::wstring result = std::move(unixPath);
+  if (!result.empty() && result[0] == L'/') result = L"Z:" + result;
+  for (wchar_t& c : result) {
+    if (c == L'/') c = L'\\';
+  }
+  return result;
+}
 
 bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
   const auto end = std::chrono::steady_clock::now() + timeout;

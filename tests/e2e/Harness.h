@@ -143,6 +143,9 @@ class AppFolder {
   std::wstring appPath_;
 };
 
+// A Unix path as Wine shows it (drive Z:).
+std::wstring WindowsPath(std::wstring unixPath);
+
 // The built programs; empty when this build has none.
 std::wstring BuiltZandor();
 std::wstring BuiltTapline();
