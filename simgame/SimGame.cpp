@@ -401,6 +401,7 @@ class GameWindow : public BaseWindow<GameWindow> {
     switch (data.dwData) {
       case kPushLine:
         feed_.Push({FromUtf8(text)});
+        Log({FromUtf8(text)});
         return 1;
       case kSetLines: {
         std::array<std::wstring, 4> lines;
@@ -430,6 +431,9 @@ class GameWindow : public BaseWindow<GameWindow> {
         return 1;
       case kFeedBack:
         ShowFeed();
+        return 1;
+      case kMark:
+        Log({L"#" + FromUtf8(text)});
         return 1;
       case kPause:
         paused_ = true;
@@ -465,6 +469,15 @@ class GameWindow : public BaseWindow<GameWindow> {
     feed_.MoveTo(0);
   }
 
+  // Every line shown, oldest first, in UTF-8, at once on disk: a soak test
+  // reads what the game posted.
+  void Log(const std::vector<std::wstring>& lines) {
+    if (options_.logPath.empty()) return;
+    if (!log_.is_open()) log_.open(options_.logPath.c_str(), std::ios::binary | std::ios::app);
+    for (const std::wstring& line : lines) log_ << ToUtf8(line) << '\n';
+    log_.flush();
+  }
+
   void ScheduleNext() {
     if (!source_) return;
     if (!pending_) pending_ = source_->Next();
@@ -483,7 +496,10 @@ class GameWindow : public BaseWindow<GameWindow> {
       lines.push_back(FromUtf8(pending_->text));
       pending_ = source_->Next();
     }
-    if (!lines.empty()) feed_.Push(lines);
+    if (!lines.empty()) {
+      feed_.Push(lines);
+      Log(lines);
+    }
     ScheduleNext();
   }
 
@@ -508,6 +524,7 @@ class GameWindow : public BaseWindow<GameWindow> {
   Feed feed_;
   ClickTarget target_;
   HWND otherScreen_ = nullptr;
+  std::ofstream log_;
   std::unique_ptr<CatchSource> source_;
   std::optional<FeedLine> pending_;
   bool paused_ = false;

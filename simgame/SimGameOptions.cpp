@@ -36,6 +36,7 @@ const wchar_t kUsage[] =
     L"                   does, ORDER top-first or bottom-first (default: all\n"
     L"                   four change in one step)\n"
     L"  --write-gap MS   time between two of those writes (default 5)\n"
+    L"  --log FILE       adds every line shown to FILE (UTF-8), at once\n"
     L"  --help           this text\n"
     L"\n"
     L"The last of --quiet, --random and --script counts.\n";
@@ -74,6 +75,10 @@ bool ParseOptions(const std::vector<std::wstring>& args, Options& options, std::
         error = L"--stepwise needs top-first or bottom-first, not \"" + *order + L"\"";
         return false;
       }
+    } else if (arg == L"--log") {
+      const std::wstring* path = value(L"a file");
+      if (!path) return false;
+      options.logPath = *path;
     } else if (arg == L"--write-gap") {
       const auto n = number(0, 1000);
       if (!n) return false;

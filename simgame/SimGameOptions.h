@@ -22,6 +22,7 @@ struct Options {
   bool scaled = false;                            // DPI-aware, laid out for the screen's DPI
   StepwiseOrder stepwise = StepwiseOrder::kNone;  // the feed's lines written one by one
   int writeGapMs = 5;                             // between two of those writes
+  std::wstring logPath;                           // every line shown is added to it
   bool help = false;
 };
 

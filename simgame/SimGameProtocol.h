@@ -33,6 +33,7 @@ enum Command : uintptr_t {
   // then holds nothing (no data) or an empty panel of that screen ("panel").
   kFeedAway = 9,
   kFeedBack = 10,  // no data: the feed at the top again
+  kMark = 11,      // data: a text written into the --log file as "#" and the text
 };
 
 // The click target (the child at client point (1, 110)) has the window text

@@ -406,15 +406,16 @@ void Process::Terminate() {
 std::vector<HWND> Process::Windows(const wchar_t* windowClass) const {
   struct Search {
     DWORD id;
+    bool anyClass;
     std::string windowClass;
     std::vector<HWND> found;
-  } search{id_, Utf8(windowClass), {}};
+  } search{id_, windowClass == nullptr, windowClass ? Utf8(windowClass) : "", {}};
   EnumWindows(
       [](HWND window, LPARAM param) -> BOOL {
         auto& search = *reinterpret_cast<Search*>(param);
         DWORD owner = 0;
         GetWindowThreadProcessId(window, &owner);
-        if (owner == search.id && ClassName(window) == search.windowClass) {
+        if (owner == search.id && (search.anyClass || ClassName(window) == search.windowClass)) {
           search.found.push_back(window);
         }
         return TRUE;

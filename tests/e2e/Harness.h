@@ -161,11 +161,12 @@ class Process {
   Process& operator=(const Process&) = delete;
 
   DWORD Id() const { return id_; }
+  HANDLE Handle() const { return process_; }
   bool Running() const;
   [[nodiscard]] bool WaitExit(std::chrono::milliseconds timeout = kTimeout) const;
   void Terminate();
 
-  // Top-level windows of the process of a class, in Z order.
+  // Top-level windows of the process of a class (null: of any), in Z order.
   std::vector<HWND> Windows(const wchar_t* windowClass) const;
   HWND Window(const wchar_t* windowClass) const;  // the first, or null
   // Waits for a window of the class (and visible if asked); throws on timeout.

@@ -63,6 +63,7 @@ bool SimGame::Pause() { return Send(simgame::kPause); }
 bool SimGame::Resume() { return Send(simgame::kResume); }
 bool SimGame::FeedAway(bool withPanel) { return Send(simgame::kFeedAway, withPanel ? "panel" : ""); }
 bool SimGame::FeedBack() { return Send(simgame::kFeedBack); }
+bool SimGame::Mark(std::string_view utf8) { return Send(simgame::kMark, utf8); }
 
 std::string SimGame::ClickTargetText() const { return Text(ClickTarget()); }
 

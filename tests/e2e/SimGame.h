@@ -40,6 +40,7 @@ class SimGame {
   // puts an empty panel of that screen where the feed was.
   bool FeedAway(bool withPanel);
   bool FeedBack();
+  bool Mark(std::string_view utf8);  // a "#" line in the --log file
 
   // "Щелчки: N x,y ..." of the click target.
   std::string ClickTargetText() const;
