@@ -530,17 +530,22 @@ class GameWindow : public BaseWindow<GameWindow> {
   bool paused_ = false;
 };
 
-// Small plain windows cascading over the game, shown on top of it without
-// taking the focus, so the game sits behind many others.
-void OpenDecoys(int count, HWND game) {
+// A class of windows that only paint their background.
+void RegisterPlainClass(const wchar_t* name, HBRUSH background) {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
   wc.lpfnWndProc = DefWindowProcW;
   wc.hInstance = GetModuleHandleW(nullptr);
   wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-  wc.lpszClassName = kDecoyClass;
+  wc.hbrBackground = background;
+  wc.lpszClassName = name;
   RegisterClassExW(&wc);
+}
+
+// Small plain windows cascading over the game, shown on top of it without
+// taking the focus, so the game sits behind many others.
+void OpenDecoys(int count, HWND game) {
+  RegisterPlainClass(kDecoyClass, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
 
   RECT gameRect;
   GetWindowRect(game, &gameRect);
@@ -553,17 +558,6 @@ void OpenDecoys(int count, HWND game) {
                         Scaled(kDecoyHeight), nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     SetWindowPos(decoy, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
   }
-}
-
-void RegisterOtherScreen() {
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = DefWindowProcW;
-  wc.hInstance = GetModuleHandleW(nullptr);
-  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  wc.hbrBackground = CreateSolidBrush(kPanelColor);  // the class keeps it for the program's life
-  wc.lpszClassName = kOtherScreenClass;
-  RegisterClassExW(&wc);
 }
 
 std::vector<std::wstring> Arguments() {
@@ -617,7 +611,8 @@ int Run(int show) {
   }
   GameWindow::Register();
   FeedPanel::Register();
-  RegisterOtherScreen();
+  // The class keeps the brush for the program's life.
+  RegisterPlainClass(kOtherScreenClass, CreateSolidBrush(kPanelColor));
   ClickTarget::Register();
   GameWindow game;
   game.Create(options);
