@@ -7,6 +7,7 @@
 #include "feed/FeedWatcher.h"
 #include "feed/GameLocator.h"
 #include "overlay/uUlov.h"
+#include "screenshot/Screenshot.h"
 #include "stats/uFishCount.h"
 #include "tapline/Tapline.h"
 #include "win/ErrorBox.h"
@@ -41,6 +42,12 @@ constexpr win::FormSpec kForm = {
     CLR_INVALID, kControls,
 };
 
+constexpr SaveDialogSpec kSaveDialog1 = {
+    L"jpg",
+    L"JPEG|*.jpg",
+    OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_ENABLESIZING,
+};
+
 constexpr char kMainSection[] = "WinPosMain";
 constexpr char kOverlaySection[] = "WinPos";
 constexpr char kNickSection[] = "Nick";
@@ -50,7 +57,7 @@ constexpr int kDefaultMainPos = 100;
 
 }  // namespace
 
-TfrmZandorMain::TfrmZandorMain() : Form(kForm) {}
+TfrmZandorMain::TfrmZandorMain() : Form(kForm), SaveDialog1(kSaveDialog1) {}
 
 void CreateForms(TfrmZandorMain& mainForm, TFrmUlov& ulov) {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
@@ -72,7 +79,8 @@ void TfrmZandorMain::FormCreate() {
   }
   SendMessageW(Control(kEdVashNick), EM_SETLIMITTEXT, 0, 0);
   SetControlText(kEdVashNick, win::FromCp1251(Nick));  // fires EdVashNickChange
-  if (!RegisterHotKey(Handle(), kScreenshotHotKeyId, MOD_WIN, VK_UP)) {
+  ReadWindowsVersion();
+  if (!RegisterHotKey(Handle(), kScreenshotHotKeyId, kScreenshotHotKeyModifiers, kScreenshotHotKeyKey)) {
     win::ShowMessage(Handle(), L"Не могу зарегистрировать горячие клавиши WIN+UP");
   }
 }
@@ -113,8 +121,8 @@ void TfrmZandorMain::WMHookNotify(WPARAM, LPARAM) {
   // Click macros are not wired up yet.
 }
 
-void TfrmZandorMain::WMHotKey(WPARAM) {
-  // The screenshot is not wired up yet.
+void TfrmZandorMain::WMHotKey(WPARAM wParam) {
+  if (wParam == kScreenshotHotKeyId) TakeScreenshot(Handle(), SaveDialog1, ScreenshotBusy);
 }
 
 void TfrmZandorMain::SetTimer1Enabled(bool enabled) {
