@@ -3,6 +3,8 @@
 #include <cderr.h>
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace zandor {
@@ -44,7 +46,13 @@ bool TSaveDialog::Execute(HWND parent) {
     name[0] = L'\0';
     confirmed = GetSaveFileNameW(&ofn);
   }
-  if (!confirmed) return false;
+  if (!confirmed) {
+    // Cancel leaves no error; anything else would otherwise look like one.
+    if (const DWORD error = CommDlgExtendedError()) {
+      throw std::runtime_error("Cannot open the save dialog (error " + std::to_string(error) + ")");
+    }
+    return false;
+  }
   fileName_ = name.data();
   return true;
 }

@@ -38,37 +38,39 @@ using UniqueMemoryDC = win::UniqueHandle<HDC, MemoryDCTraits>;
   throw std::runtime_error(std::string(what) + " (error " + std::to_string(GetLastError()) + ")");
 }
 
-// Copies `source` of the screen into a 32-bit top-down bitmap and returns it
-// as RGB.
-RgbImage CopyScreen(HDC screen, const RECT& source) {
-  RgbImage image;
-  image.width = source.right - source.left;
-  image.height = source.bottom - source.top;
-
+// Copies `source` of the screen into a 32-bit top-down bitmap.
+ScreenPixels CopyScreen(HDC screen, const RECT& source) {
+  const int width = source.right - source.left;
+  const int height = source.bottom - source.top;
   BITMAPINFO info{};
   info.bmiHeader = {sizeof info.bmiHeader};
-  info.bmiHeader.biWidth = image.width;
-  info.bmiHeader.biHeight = -image.height;  // top-down rows
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // top-down rows
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  const win::UniqueBitmap bitmap(CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  win::UniqueBitmap bitmap(CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
   if (!bitmap) Fail("Cannot create a bitmap for the screenshot");
   const UniqueMemoryDC memory(CreateCompatibleDC(screen));
   if (!memory) Fail("Cannot create a device context for the screenshot");
   {
     const win::SelectedObject selected(memory.get(), bitmap.get());
-    if (!BitBlt(memory.get(), 0, 0, image.width, image.height, screen, source.left, source.top, SRCCOPY)) {
+    if (!BitBlt(memory.get(), 0, 0, width, height, screen, source.left, source.top, SRCCOPY)) {
       Fail("Cannot copy the screen");
     }
   }
   GdiFlush();
+  return ScreenPixels(std::move(bitmap), bits, width, height);
+}
 
-  // The bitmap holds B, G, R, unused for each pixel.
-  const auto* from = static_cast<const std::uint8_t*>(bits);
-  const std::size_t count = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
+}  // namespace
+
+RgbImage ScreenPixels::ToRgb() const {
+  RgbImage image{width_, height_, {}};
+  const std::size_t count = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
   image.pixels.resize(count * 3);
+  const std::uint8_t* from = bits_;
   std::uint8_t* to = image.pixels.data();
   for (std::size_t i = 0; i < count; ++i, from += 4, to += 3) {
     to[0] = from[2];
@@ -77,8 +79,6 @@ RgbImage CopyScreen(HDC screen, const RECT& source) {
   }
   return image;
 }
-
-}  // namespace
 
 std::optional<RECT> VisibleRect(HWND window) {
   RECT rect{};
@@ -94,7 +94,7 @@ std::optional<RECT> VisibleRect(HWND window) {
   return rect;
 }
 
-std::optional<RgbImage> CaptureForegroundWindow() {
+std::optional<ScreenPixels> CaptureForegroundWindow() {
   const ScreenDC screen;
   const HWND foreground = GetForegroundWindow();
   if (!foreground) return std::nullopt;

@@ -53,10 +53,10 @@ void TakeScreenshot(HWND mainWindow, TSaveDialog& saveDialog, bool& busy) {
   // dialog inside this one, and its end would clear the flag too early.
   if (busy) return;
   const BusyScope scope(busy);
-  const std::optional<RgbImage> capture = CaptureForegroundWindow();
+  const std::optional<ScreenPixels> capture = CaptureForegroundWindow();
   if (!capture) return;
   ForceForegroundWindow(mainWindow);  // the dialog follows either way
-  if (saveDialog.Execute(mainWindow)) WriteJpeg(capture->View(), saveDialog.FileName());
+  if (saveDialog.Execute(mainWindow)) WriteJpeg(capture->ToRgb().View(), saveDialog.FileName());
 }
 
 bool ForceForegroundWindow(HWND window) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -96,6 +97,10 @@ struct SizeCase {
   size_t padding;
 };
 
+void PrintTo(const SizeCase& c, std::ostream* out) {
+  *out << c.width << "x" << c.height << " +" << c.padding;
+}
+
 class JpegWriterSizeTest : public JpegWriterTest, public ::testing::WithParamInterface<SizeCase> {};
 
 // Sizes that fill whole MCUs, that do not, a single pixel, and rows with
@@ -165,6 +170,8 @@ struct FailureCase {
   const char* target;       // relative to the test's folder
   const char* messagePart;  // of the exception's message
 };
+
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
 
 class JpegWriterFailureTest : public JpegWriterTest, public ::testing::WithParamInterface<FailureCase> {};
 
