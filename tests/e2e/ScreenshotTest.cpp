@@ -460,5 +460,29 @@ TEST_F(ScreenshotTest, FailedSaveShowsTheErrorAndLeavesTheOldFile) {
   Cancel(WaitSaveDialog());
 }
 
+TEST_F(ScreenshotTest, SavingIntoAFolderThatCannotBeWrittenShowsTheError) {
+  // Wine shows the Unix root as drive Z:, and nobody, root included, can
+  // create a file in /proc.
+  const std::wstring target = L"Z:\\proc\\shot.jpg";
+  ActivateGame();
+  PostWinUp();
+  HWND dialog = WaitSaveDialog();
+  Save(dialog, target);
+  WaitGone(dialog);
+  HWND box = WaitBoxOwnedBy(app().Main());
+  EXPECT_EQ(MessageText(box).rfind("Cannot create file \"" + Utf8(target) + "\".", 0), 0u)
+      << MessageText(box);
+  PressOk(box);
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(L"Z:\\proc\\zsh*.tmp", &found);
+  EXPECT_EQ(search, INVALID_HANDLE_VALUE) << "a temporary file was left";
+  if (search != INVALID_HANDLE_VALUE) FindClose(search);
+
+  // The capture has ended: Win+Up starts another.
+  ActivateGame();
+  PostWinUp();
+  Cancel(WaitSaveDialog());
+}
+
 }  // namespace
 }  // namespace zandor::e2e
