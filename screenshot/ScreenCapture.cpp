@@ -10,13 +10,16 @@
 namespace zandor {
 namespace {
 
+[[noreturn]] void Fail(const char* what) {
+  throw std::runtime_error(std::string(what) + " (error " + std::to_string(GetLastError()) + ")");
+}
+
 // The desktop window's device context, which covers the whole screen; given
 // back at the end of the scope, also when the copy fails.
 class ScreenDC {
  public:
   ScreenDC() : desktop_(GetDesktopWindow()), dc_(GetWindowDC(desktop_)) {
-    if (!dc_)
-      throw std::runtime_error("Cannot read the screen (error " + std::to_string(GetLastError()) + ")");
+    if (!dc_) Fail("Cannot read the screen");
   }
   ~ScreenDC() { ReleaseDC(desktop_, dc_); }
   ScreenDC(const ScreenDC&) = delete;
@@ -33,10 +36,6 @@ struct MemoryDCTraits {
   static void Close(HDC dc) { DeleteDC(dc); }
 };
 using UniqueMemoryDC = win::UniqueHandle<HDC, MemoryDCTraits>;
-
-[[noreturn]] void Fail(const char* what) {
-  throw std::runtime_error(std::string(what) + " (error " + std::to_string(GetLastError()) + ")");
-}
 
 // Copies `source` of the screen into a 32-bit top-down bitmap.
 ScreenPixels CopyScreen(HDC screen, const RECT& source) {
