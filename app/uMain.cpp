@@ -8,6 +8,7 @@
 #include "feed/GameLocator.h"
 #include "macros/ClickMacros.h"
 #include "overlay/uUlov.h"
+#include "screenshot/Screenshot.h"
 #include "stats/uFishCount.h"
 #include "tapline/Tapline.h"
 #include "win/ErrorBox.h"
@@ -52,6 +53,12 @@ constexpr wchar_t kGesturesTip[] =
     L"Win+Up — снимок окна на переднем плане.";
 constexpr int kGesturesTipWidth = 320;  // 96-DPI pixels
 
+constexpr SaveDialogSpec kSaveDialog1 = {
+    L"jpg",
+    L"JPEG|*.jpg",
+    OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_ENABLESIZING,
+};
+
 constexpr char kMainSection[] = "WinPosMain";
 constexpr char kOverlaySection[] = "WinPos";
 constexpr char kNickSection[] = "Nick";
@@ -61,7 +68,7 @@ constexpr int kDefaultMainPos = 100;
 
 }  // namespace
 
-TfrmZandorMain::TfrmZandorMain() : Form(kForm) {}
+TfrmZandorMain::TfrmZandorMain() : Form(kForm), SaveDialog1(kSaveDialog1) {}
 
 void CreateForms(TfrmZandorMain& mainForm, TFrmUlov& ulov) {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
@@ -101,7 +108,8 @@ void TfrmZandorMain::FormCreate() {
   }
   SendMessageW(Control(kEdVashNick), EM_SETLIMITTEXT, 0, 0);
   SetControlText(kEdVashNick, win::FromCp1251(Nick));  // fires EdVashNickChange
-  if (!RegisterHotKey(Handle(), kScreenshotHotKeyId, MOD_WIN, VK_UP)) {
+  ReadWindowsVersion();
+  if (!RegisterHotKey(Handle(), kScreenshotHotKeyId, kScreenshotHotKeyModifiers, kScreenshotHotKeyKey)) {
     win::ShowMessage(Handle(), L"Не могу зарегистрировать горячие клавиши WIN+UP");
   }
 }
@@ -140,8 +148,8 @@ void TfrmZandorMain::Timer1Timer() { WatchFeedTick(); }
 
 void TfrmZandorMain::WMHookNotify(WPARAM wParam, LPARAM lParam) { zandor::WMHookNotify(wParam, lParam); }
 
-void TfrmZandorMain::WMHotKey(WPARAM) {
-  // The screenshot is not wired up yet.
+void TfrmZandorMain::WMHotKey(WPARAM wParam) {
+  if (wParam == kScreenshotHotKeyId) TakeScreenshot(Handle(), SaveDialog1, ScreenshotBusy);
 }
 
 void TfrmZandorMain::SetTimer1Enabled(bool enabled) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "feed/FeedChange.h"
+#include "screenshot/SaveDialog.h"
 #include "win/Form.h"
 
 namespace zandor {
@@ -37,6 +38,8 @@ class TfrmZandorMain : public win::Form {
   void Timer1Timer();
   void WMHookNotify(WPARAM wParam, LPARAM lParam);
   void WMHotKey(WPARAM wParam);
+
+  TSaveDialog SaveDialog1;
 };
 
 // Start-up: the main window first, then the overlay it owns, whose creation

@@ -1,0 +1,33 @@
+#pragma once
+
+// A file that replaces another only once it is complete: it is written under
+// a temporary name in the target's folder and moved over the target by
+// Commit(). Dropped without Commit(), it is removed and the target keeps what
+// it held. The one platform-specific part of the JPEG writer.
+
+#include <cstdio>
+#include <filesystem>
+
+namespace zandor {
+
+class ReplacingFile {
+ public:
+  // Creates the temporary file; throws std::runtime_error when it cannot.
+  explicit ReplacingFile(std::filesystem::path target);
+  ~ReplacingFile();
+  ReplacingFile(const ReplacingFile&) = delete;
+  ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+  std::FILE* Stream() const { return stream_; }
+  // Closes the temporary file and moves it over the target; throws when
+  // either fails (the temporary file is then removed by the destructor).
+  void Commit();
+
+ private:
+  std::filesystem::path target_;
+  std::filesystem::path temporary_;
+  std::FILE* stream_ = nullptr;
+  bool committed_ = false;
+};
+
+}  // namespace zandor

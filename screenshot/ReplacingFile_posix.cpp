@@ -1,0 +1,55 @@
+// ReplacingFile where the writer is built natively (its tests and benchmark).
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "ReplacingFile.h"
+
+namespace zandor {
+namespace {
+
+[[noreturn]] void Fail(const std::filesystem::path& target, int error) {
+  throw std::runtime_error("Cannot create file \"" + target.string() + "\". " + std::strerror(error));
+}
+
+std::filesystem::path FolderOf(const std::filesystem::path& target) {
+  return target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+}
+
+}  // namespace
+
+ReplacingFile::ReplacingFile(std::filesystem::path target) : target_(std::move(target)) {
+  std::string name = (FolderOf(target_) / ".zandor-XXXXXX").string();
+  const int fd = mkstemp(name.data());
+  if (fd < 0) Fail(target_, errno);
+  temporary_ = name;
+  stream_ = fdopen(fd, "wb");
+  if (!stream_) {
+    const int error = errno;
+    close(fd);
+    unlink(name.c_str());
+    Fail(target_, error);
+  }
+}
+
+ReplacingFile::~ReplacingFile() {
+  if (stream_) std::fclose(stream_);
+  if (!committed_) unlink(temporary_.c_str());
+}
+
+void ReplacingFile::Commit() {
+  const bool written = std::fflush(stream_) == 0 && !std::ferror(stream_);
+  int error = errno;
+  const bool closed = std::fclose(stream_) == 0;
+  stream_ = nullptr;
+  if (!written || !closed) Fail(target_, written ? errno : error);
+  if (std::rename(temporary_.c_str(), target_.c_str()) != 0) Fail(target_, errno);
+  committed_ = true;
+}
+
+}  // namespace zandor

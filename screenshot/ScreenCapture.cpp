@@ -1,0 +1,105 @@
+#include "ScreenCapture.h"
+
+#include <dwmapi.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "win/UniqueHandle.h"
+
+namespace zandor {
+namespace {
+
+[[noreturn]] void Fail(const char* what) {
+  throw std::runtime_error(std::string(what) + " (error " + std::to_string(GetLastError()) + ")");
+}
+
+// The desktop window's device context, which covers the whole screen; given
+// back at the end of the scope, also when the copy fails.
+class ScreenDC {
+ public:
+  ScreenDC() : desktop_(GetDesktopWindow()), dc_(GetWindowDC(desktop_)) {
+    if (!dc_) Fail("Cannot read the screen");
+  }
+  ~ScreenDC() { ReleaseDC(desktop_, dc_); }
+  ScreenDC(const ScreenDC&) = delete;
+  ScreenDC& operator=(const ScreenDC&) = delete;
+  HDC get() const { return dc_; }
+
+ private:
+  HWND desktop_;
+  HDC dc_;
+};
+
+struct MemoryDCTraits {
+  static HDC Invalid() { return nullptr; }
+  static void Close(HDC dc) { DeleteDC(dc); }
+};
+using UniqueMemoryDC = win::UniqueHandle<HDC, MemoryDCTraits>;
+
+// Copies `source` of the screen into a 32-bit top-down bitmap.
+ScreenPixels CopyScreen(HDC screen, const RECT& source) {
+  const int width = source.right - source.left;
+  const int height = source.bottom - source.top;
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof info.bmiHeader};
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // top-down rows
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  win::UniqueBitmap bitmap(CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!bitmap) Fail("Cannot create a bitmap for the screenshot");
+  const UniqueMemoryDC memory(CreateCompatibleDC(screen));
+  if (!memory) Fail("Cannot create a device context for the screenshot");
+  {
+    const win::SelectedObject selected(memory.get(), bitmap.get());
+    if (!BitBlt(memory.get(), 0, 0, width, height, screen, source.left, source.top, SRCCOPY)) {
+      Fail("Cannot copy the screen");
+    }
+  }
+  GdiFlush();
+  return ScreenPixels(std::move(bitmap), bits, width, height);
+}
+
+}  // namespace
+
+RgbImage ScreenPixels::ToRgb() const {
+  RgbImage image{width_, height_, {}};
+  const std::size_t count = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+  image.pixels.resize(count * 3);
+  const std::uint8_t* from = bits_;
+  std::uint8_t* to = image.pixels.data();
+  for (std::size_t i = 0; i < count; ++i, from += 4, to += 3) {
+    to[0] = from[2];
+    to[1] = from[1];
+    to[2] = from[0];
+  }
+  return image;
+}
+
+std::optional<RECT> VisibleRect(HWND window) {
+  RECT rect{};
+  // Windows leaves invisible resize borders around a window; its extended
+  // frame bounds leave them out, so no strips of the windows behind get into
+  // the picture. Wine reports no such bounds: the window rectangle is then
+  // what shows.
+  if (FAILED(DwmGetWindowAttribute(window, DWMWA_EXTENDED_FRAME_BOUNDS, &rect, sizeof rect)) &&
+      !GetWindowRect(window, &rect)) {
+    return std::nullopt;
+  }
+  if (rect.right <= rect.left || rect.bottom <= rect.top) return std::nullopt;
+  return rect;
+}
+
+std::optional<ScreenPixels> CaptureForegroundWindow() {
+  const ScreenDC screen;
+  const HWND foreground = GetForegroundWindow();
+  if (!foreground) return std::nullopt;
+  const std::optional<RECT> source = VisibleRect(foreground);
+  if (!source) return std::nullopt;
+  return CopyScreen(screen.get(), *source);
+}
+
+}  // namespace zandor

@@ -1,0 +1,56 @@
+#pragma once
+
+// The pixels of a window exactly as the screen shows them.
+
+#include <windows.h>
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "screenshot/JpegWriter.h"
+#include "win/UniqueHandle.h"
+
+namespace zandor {
+
+struct RgbImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> pixels;  // rows top to bottom, R, G, B
+
+  RgbView View() const { return {width, height, static_cast<std::size_t>(width) * 3, pixels}; }
+};
+
+// A capture as the screen copy left it: a 32-bit top-down bitmap. It becomes
+// RGB only when it is saved, so that the capture itself costs no more than
+// the copy.
+class ScreenPixels {
+ public:
+  ScreenPixels(win::UniqueBitmap bitmap, const void* bits, int width, int height)
+      : bitmap_(std::move(bitmap)),
+        bits_(static_cast<const std::uint8_t*>(bits)),
+        width_(width),
+        height_(height) {}
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  RgbImage ToRgb() const;
+
+ private:
+  win::UniqueBitmap bitmap_;
+  const std::uint8_t* bits_;  // B, G, R, unused per pixel; owned by bitmap_
+  int width_, height_;
+};
+
+// What the user sees of the window, in physical screen pixels: the visible
+// frame where the window manager reports it, else the window rectangle.
+// Nothing when neither can be read or the rectangle is empty.
+std::optional<RECT> VisibleRect(HWND window);
+
+// The foreground window's rectangle copied from the screen pixel for pixel,
+// so whatever covers the window is in the picture. Nothing when there is no
+// foreground window or no rectangle to copy.
+std::optional<ScreenPixels> CaptureForegroundWindow();
+
+}  // namespace zandor

@@ -1,0 +1,90 @@
+#include "Screenshot.h"
+
+#include <optional>
+
+#include "screenshot/JpegWriter.h"
+#include "screenshot/ScreenCapture.h"
+
+namespace zandor {
+namespace {
+
+OSVERSIONINFOA WindowsVersion{};
+
+// Sets the flag for its scope, so it is cleared on every way out.
+class BusyScope {
+ public:
+  explicit BusyScope(bool& busy) : busy_(busy) { busy_ = true; }
+  ~BusyScope() { busy_ = false; }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+
+ private:
+  bool& busy_;
+};
+
+// Windows 98, Me and NT 5 on refuse SetForegroundWindow to a program that
+// does not own the foreground; joining the foreground thread's input, or
+// lifting the lock timeout for a moment, gets past that.
+bool HasForegroundLock() {
+  const OSVERSIONINFOA& v = WindowsVersion;
+  return (v.dwPlatformId == VER_PLATFORM_WIN32_NT && v.dwMajorVersion > 4) ||
+         (v.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS &&
+          (v.dwMajorVersion > 4 || (v.dwMajorVersion == 4 && v.dwMinorVersion > 0)));
+}
+
+DWORD ThreadOf(HWND window) { return GetWindowThreadProcessId(window, nullptr); }
+
+void SetForegroundLockTimeout(DWORD timeout) {
+  SystemParametersInfoA(SPI_SETFOREGROUNDLOCKTIMEOUT, 0,
+                        reinterpret_cast<void*>(static_cast<UINT_PTR>(timeout)), SPIF_SENDCHANGE);
+}
+
+}  // namespace
+
+void ReadWindowsVersion() {
+  WindowsVersion = {sizeof WindowsVersion};
+  // Without a compatibility manifest Windows 8.1 and later report 6.2: still
+  // NT above 4, which is all that is asked of it.
+  GetVersionExA(&WindowsVersion);
+}
+
+void TakeScreenshot(HWND mainWindow, TSaveDialog& saveDialog, bool& busy) {
+  // Win+Up again while the dialog is open would start a capture of the
+  // dialog inside this one, and its end would clear the flag too early.
+  if (busy) return;
+  const BusyScope scope(busy);
+  const std::optional<ScreenPixels> capture = CaptureForegroundWindow();
+  if (!capture) return;
+  ForceForegroundWindow(mainWindow);  // the dialog follows either way
+  if (saveDialog.Execute(mainWindow)) WriteJpeg(capture->ToRgb().View(), saveDialog.FileName());
+}
+
+bool ForceForegroundWindow(HWND window) {
+  if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
+  if (window == GetForegroundWindow()) return true;
+  if (HasForegroundLock()) {
+    bool done = false;
+    const DWORD foregroundThread = ThreadOf(GetForegroundWindow());
+    const DWORD windowThread = ThreadOf(window);
+    if (AttachThreadInput(windowThread, foregroundThread, TRUE)) {
+      BringWindowToTop(window);
+      SetForegroundWindow(window);
+      AttachThreadInput(windowThread, foregroundThread, FALSE);
+      done = GetForegroundWindow() == window;
+    }
+    if (!done) {
+      DWORD old = 0;
+      SystemParametersInfoA(SPI_GETFOREGROUNDLOCKTIMEOUT, 0, &old, 0);
+      SetForegroundLockTimeout(0);
+      BringWindowToTop(window);
+      SetForegroundWindow(window);
+      SetForegroundLockTimeout(old);
+    }
+  } else {
+    BringWindowToTop(window);
+    SetForegroundWindow(window);
+  }
+  return GetForegroundWindow() == window;
+}
+
+}  // namespace zandor

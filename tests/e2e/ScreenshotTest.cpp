@@ -1,0 +1,488 @@
+// Screenshots end to end: Win+Up over the simulated game, the save dialog
+// driven as a user would, and the JPEG file read back.
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/Ids.h"
+#include "tests/e2e/SimGame.h"
+#include "tests/e2e/ZandorTest.h"
+#include "tests/screenshot/JpegInspect.h"
+
+namespace zandor::e2e {
+namespace {
+
+using jpegtest::Rgb;
+
+// The simulated game's colours.
+constexpr Rgb kPanelColour{20, 36, 52};
+constexpr Rgb kWaterColour{206, 230, 242};
+constexpr int kWaterTop = 104;  // client pixels
+
+// The file name box of the common save dialog (cmb13) and its prompt's buttons.
+constexpr int kFileNameBox = 0x047C;
+
+// --- The screen, as the test sees it --------------------------------------------------
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> bgra;
+
+  Rgb At(int x, int y) const {
+    const std::uint8_t* p = bgra.data() + (static_cast<size_t>(y) * static_cast<size_t>(width) + x) * 4;
+    return {p[2], p[1], p[0]};
+  }
+};
+
+// The test's own copy of a screen rectangle: what the user sees there now.
+Picture CopyScreen(const RECT& rect) {
+  Picture picture{rect.right - rect.left, rect.bottom - rect.top, {}};
+  picture.bgra.resize(static_cast<size_t>(picture.width) * picture.height * 4);
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, picture.width, picture.height);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, picture.width, picture.height, screen, rect.left, rect.top, SRCCOPY);
+  SelectObject(memory, old);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof info.bmiHeader, picture.width, -picture.height, 1, 32, BI_RGB};
+  GetDIBits(memory, bitmap, 0, static_cast<UINT>(picture.height), picture.bgra.data(), &info, DIB_RGB_COLORS);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return picture;
+}
+
+// The mean colour of a rectangle (in the pictures' own pixels).
+template <typename Image>
+Rgb Mean(const Image& image, const RECT& r) {
+  long long sum[3] = {};
+  for (int y = r.top; y < r.bottom; ++y) {
+    for (int x = r.left; x < r.right; ++x) {
+      const Rgb c = image.At(x, y);
+      sum[0] += c.r;
+      sum[1] += c.g;
+      sum[2] += c.b;
+    }
+  }
+  const long long n = static_cast<long long>(r.right - r.left) * (r.bottom - r.top);
+  return {static_cast<int>(sum[0] / n), static_cast<int>(sum[1] / n), static_cast<int>(sum[2] / n)};
+}
+
+// The mean difference of one channel over all pixels.
+double MeanDifference(const jpegtest::Decoded& decoded, const Picture& screen) {
+  double sum = 0;
+  for (int y = 0; y < screen.height; ++y) {
+    for (int x = 0; x < screen.width; ++x) {
+      const Rgb a = decoded.At(x, y), b = screen.At(x, y);
+      sum += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+    }
+  }
+  return sum / (3.0 * screen.width * screen.height);
+}
+
+// A point of a window's client area in its outer rectangle's pixels.
+POINT InWindow(HWND window, int clientX, int clientY) {
+  POINT p{clientX, clientY};
+  ClientToScreen(window, &p);
+  const RECT outer = Rect(window);
+  return {p.x - outer.left, p.y - outer.top};
+}
+
+// --- The save dialog -------------------------------------------------------------------
+
+HWND FindChild(HWND parent, const wchar_t* windowClass) {
+  struct Search {
+    const wchar_t* windowClass;
+    HWND found;
+  } search{windowClass, nullptr};
+  EnumChildWindows(
+      parent,
+      [](HWND window, LPARAM param) -> BOOL {
+        auto& s = *reinterpret_cast<Search*>(param);
+        if (ClassName(window) == Utf8(s.windowClass)) {
+          s.found = window;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// Runs xdotool on the test's X display. Wine starts Unix programs too, but
+// hands back no process to wait for: the caller polls for the effect.
+void XdoTool(const std::wstring& args) {
+  std::wstring command = L"/usr/bin/xdotool " + args;
+  STARTUPINFOW startup{sizeof startup};
+  PROCESS_INFORMATION info{};
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &info)) {
+    throw std::runtime_error("cannot start xdotool (error " + std::to_string(GetLastError()) + ")");
+  }
+  if (info.hThread) CloseHandle(info.hThread);
+  if (info.hProcess) CloseHandle(info.hProcess);
+}
+
+class ScreenshotTest : public ZandorTest {
+ protected:
+  void SetUp() override {
+    ZandorTest::SetUp();
+    if (IsSkipped()) return;
+    game_ = std::make_unique<SimGame>(L"--title \"Рыбалка\"");
+    app_ = std::make_unique<Zandor>(folder());
+    // Zandor activates its main window as it starts; the tests bring the
+    // game to the front only after that.
+    (void)WaitFor([&] { return GetForegroundWindow() == app_->Main(); }, 2s);
+    shots_ = folder().Root() + L"\\shots";
+    CreateDirectoryW(shots_.c_str(), nullptr);
+  }
+
+  SimGame& game() { return *game_; }
+  Zandor& app() { return *app_; }
+  std::wstring Shot(const wchar_t* name) const { return shots_ + L"\\" + name; }
+
+  // Brings the game to the front, as a click on it would.
+  void ActivateGame() {
+    HWND window = game_->Window();
+    // Without a window manager X gives the keyboard to the window under the
+    // pointer, and Wine makes the desktop the foreground when that is none:
+    // the pointer rests on the game, as after a click on it.
+    const RECT rect = Rect(window);
+    SetCursorPos((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    // The X focus events of the pointer's move may still come: in front for
+    // ten polls in a row (200 ms) counts.
+    int inFront = 0;
+    ASSERT_TRUE(WaitFor([&] {
+      if (GetForegroundWindow() != window) {
+        inFront = 0;
+        SetForegroundWindow(window);
+        return false;
+      }
+      return ++inFront >= 10;
+    }));
+  }
+
+  // A click on a button of the main window that leaves the foreground as it was.
+  void ClickWithoutFocus(int id) const {
+    PostMessageW(app_->Main(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(app_->MainControl(id)));
+  }
+
+  // Win+Up as the system delivers it to the main window.
+  void PostWinUp(WPARAM id = ids::kScreenshotHotKeyId) const {
+    PostMessageW(app_->Main(), WM_HOTKEY, id, MAKELPARAM(MOD_WIN, VK_UP));
+  }
+
+  HWND FindSaveDialog() const {
+    for (HWND dialog : app_->process().Windows(L"#32770")) {
+      if (GetDlgItem(dialog, kFileNameBox) && IsWindowVisible(dialog)) return dialog;
+    }
+    return nullptr;
+  }
+
+  HWND WaitSaveDialog() const {
+    HWND dialog = nullptr;
+    if (!WaitFor([&] { return (dialog = FindSaveDialog()) != nullptr; })) {
+      HWND front = GetForegroundWindow();
+      throw std::runtime_error("no save dialog; in front: " + ClassName(front) + " \"" + Text(front) +
+                               "\", " + std::to_string(app_->process().Windows(L"#32770").size()) +
+                               " dialogs");
+    }
+    return dialog;
+  }
+
+  static HWND FileNameEdit(HWND dialog) {
+    HWND edit = FindChild(GetDlgItem(dialog, kFileNameBox), L"Edit");
+    if (!edit) throw std::runtime_error("the save dialog has no file name box");
+    return edit;
+  }
+
+  // Types a name and presses Save, or Cancel.
+  static void Save(HWND dialog, const std::wstring& name) {
+    SetText(FileNameEdit(dialog), Utf8(name));
+    Press(dialog, IDOK);
+  }
+  static void Cancel(HWND dialog) {
+    Press(dialog, IDCANCEL);
+    WaitGone(dialog);
+  }
+  static void Press(HWND dialog, int button) {
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, button)));
+  }
+  static void WaitGone(HWND window) {
+    if (!WaitFor([&] { return !IsWindow(window); })) throw std::runtime_error("the dialog did not close");
+  }
+  // Waits until the dialog has closed and the capture's handler has ended:
+  // the main window answers a sent message only from its message loop.
+  void WaitSaved(HWND dialog) const {
+    WaitGone(dialog);
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(app_->Main(), WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result);
+  }
+
+  // A message box that a window of the program owns.
+  HWND WaitBoxOwnedBy(HWND owner) const {
+    HWND box = nullptr;
+    const bool found = WaitFor([&] {
+      for (HWND w : app_->process().Windows(L"#32770")) {
+        if (GetWindow(w, GW_OWNER) == owner && IsWindowVisible(w) && !GetDlgItem(w, kFileNameBox)) box = w;
+      }
+      return box != nullptr;
+    });
+    if (!found) throw std::runtime_error("no message box");
+    return box;
+  }
+
+  // The saved file, decoded; checked to be the quality-72 baseline JFIF
+  // file that the writer makes, of the size given.
+  jpegtest::Decoded ReadShot(const std::wstring& path, int width, int height) const {
+    const std::optional<std::string> file = ReadBytes(path);
+    if (!file) throw std::runtime_error("no file " + Utf8(path));
+    const jpegtest::Markers m = jpegtest::ReadMarkers(*file);
+    EXPECT_TRUE(m.jfif);
+    EXPECT_TRUE(m.baseline);
+    EXPECT_EQ(m.components, 3);
+    EXPECT_EQ(m.width, width);
+    EXPECT_EQ(m.height, height);
+    EXPECT_EQ(m.quantTables, jpegtest::StandardTables(72));
+    return jpegtest::Decode(*file);
+  }
+
+  std::vector<std::wstring> ShotNames() const {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((shots_ + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+      if (std::wstring name = found.cFileName; name != L"." && name != L"..") names.push_back(name);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+ private:
+  // In this order, so that the program closes before the game.
+  std::unique_ptr<SimGame> game_;
+  std::unique_ptr<Zandor> app_;
+  std::wstring shots_;
+};
+
+// --- The picture ------------------------------------------------------------------------
+
+TEST_F(ScreenshotTest, SavesTheForegroundWindowAsItShows) {
+  ActivateGame();
+  HWND gameWindow = game().Window();
+  const RECT rect = Rect(gameWindow);
+  const Picture screen = CopyScreen(rect);
+  PostWinUp();
+
+  HWND dialog = WaitSaveDialog();
+  // The main window came to the front, and the dialog it owns is in front of it.
+  EXPECT_EQ(GetWindow(dialog, GW_OWNER), app().Main());
+  EXPECT_EQ(GetAncestor(GetForegroundWindow(), GA_ROOTOWNER), app().Main());
+  Save(dialog, Shot(L"Улов.jpg"));
+  WaitSaved(dialog);
+
+  // Under Wine the window rectangle is what shows.
+  const jpegtest::Decoded shot = ReadShot(Shot(L"Улов.jpg"), screen.width, screen.height);
+  ASSERT_EQ(shot.width, screen.width);
+  ASSERT_EQ(shot.height, screen.height);
+  EXPECT_LT(MeanDifference(shot, screen), 3.0);
+  // The game's known colours where it draws them, 16 pixels into each area.
+  const POINT panel = InWindow(gameWindow, 200, 16);
+  const POINT water = InWindow(gameWindow, 200, kWaterTop + 40);
+  ASSERT_EQ(screen.At(panel.x, panel.y), kPanelColour);
+  ASSERT_EQ(screen.At(water.x, water.y), kWaterColour);
+  EXPECT_LE(jpegtest::Distance(shot.At(panel.x, panel.y), kPanelColour), 8);
+  EXPECT_LE(jpegtest::Distance(shot.At(water.x, water.y), kWaterColour), 8);
+}
+
+TEST_F(ScreenshotTest, IncludesTheOverlayWhereItCoversTheGame) {
+  const RECT gameRect = Rect(game().Window());
+  MoveTo(app().Overlay(), gameRect.left + 200, gameRect.top + 300);
+  // The game in front, then the statistics switched on (a posted click, which
+  // leaves the game active): the overlay shows on top of the game.
+  ActivateGame();
+  ClickWithoutFocus(ids::kBtShowLog);
+  ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(app().Overlay()) != FALSE; }));
+  ASSERT_EQ(GetForegroundWindow(), game().Window());
+  const RECT overlay = Rect(app().Overlay());
+  const RECT inShot = {overlay.left - gameRect.left, overlay.top - gameRect.top,
+                       overlay.right - gameRect.left, overlay.bottom - gameRect.top};
+  // Shown is not yet painted: wait until the screen shows the overlay, the
+  // same in two copies in a row.
+  Picture screen;
+  Rgb last{-1, -1, -1};
+  ASSERT_TRUE(WaitFor([&] {
+    screen = CopyScreen(gameRect);
+    const Rgb now = Mean(screen, inShot);
+    const bool settled = now == last && jpegtest::Distance(now, kWaterColour) > 20;
+    last = now;
+    return settled;
+  })) << "the overlay does not show over the game";
+  PostWinUp();
+  HWND dialog = WaitSaveDialog();
+  Save(dialog, Shot(L"overlay.jpg"));
+  WaitSaved(dialog);
+
+  const jpegtest::Decoded shot =
+      ReadShot(Shot(L"overlay.jpg"), gameRect.right - gameRect.left, gameRect.bottom - gameRect.top);
+  ASSERT_EQ(shot.width, gameRect.right - gameRect.left);
+  ASSERT_EQ(shot.height, gameRect.bottom - gameRect.top);
+  EXPECT_LE(jpegtest::Distance(Mean(shot, inShot), Mean(screen, inShot)), 3);
+}
+
+// --- The hot key ------------------------------------------------------------------------
+
+TEST_F(ScreenshotTest, RealWinUpOpensTheDialog) {
+  ActivateGame();
+  // The keys go where the pointer is: over the game. Wine takes Win+Up as the
+  // hot key only when the Up key comes a moment after the Win key.
+  const RECT rect = Rect(game().Window());
+  XdoTool(L"mousemove " + std::to_wstring(rect.left + 200) + L" " + std::to_wstring(rect.top + 300) +
+          L" sleep 0.2 keydown super sleep 0.2 key Up sleep 0.2 keyup super");
+  HWND dialog = WaitSaveDialog();
+  Save(dialog, Shot(L"winup"));
+  WaitSaved(dialog);
+  EXPECT_EQ(ReadShot(Shot(L"winup.jpg"), rect.right - rect.left, rect.bottom - rect.top).width,
+            rect.right - rect.left);
+}
+
+TEST_F(ScreenshotTest, OtherHotKeyIdentifiersDoNothing) {
+  ActivateGame();
+  PostWinUp(2);
+  // A click posted after it is handled after it: once the overlay shows,
+  // the hot key message has been dealt with.
+  ClickWithoutFocus(ids::kBtShowLog);
+  ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(app().Overlay()) != FALSE; }));
+  EXPECT_TRUE(app().process().Windows(L"#32770").empty());
+}
+
+// --- The dialog ------------------------------------------------------------------------
+
+TEST_F(ScreenshotTest, CancelWritesNothingAndTheNextWinUpWorks) {
+  ActivateGame();
+  PostWinUp();
+  HWND dialog = WaitSaveDialog();
+  SetText(FileNameEdit(dialog), Utf8(Shot(L"cancelled.jpg")));
+  Cancel(dialog);
+  EXPECT_TRUE(ShotNames().empty());
+
+  // The capture has ended: Win+Up starts another.
+  ActivateGame();
+  PostWinUp();
+  Cancel(WaitSaveDialog());
+  EXPECT_TRUE(ShotNames().empty());
+}
+
+TEST_F(ScreenshotTest, NameWithoutExtensionGetsJpg) {
+  ActivateGame();
+  PostWinUp();
+  HWND dialog = WaitSaveDialog();
+  Save(dialog, Shot(L"рекорд"));
+  WaitSaved(dialog);
+  EXPECT_EQ(ShotNames(), std::vector<std::wstring>{L"рекорд.jpg"});
+}
+
+TEST_F(ScreenshotTest, ReplacesAFileOnlyAfterTheUserAgrees) {
+  WriteBytes(Shot(L"old.jpg"), "old picture");
+  ActivateGame();
+  PostWinUp();
+  HWND dialog = WaitSaveDialog();
+
+  Save(dialog, Shot(L"old.jpg"));
+  Press(WaitBoxOwnedBy(dialog), IDNO);
+  ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(dialog) != FALSE; }));
+  EXPECT_EQ(ReadBytes(Shot(L"old.jpg")), "old picture");
+
+  Save(dialog, Shot(L"old.jpg"));
+  Press(WaitBoxOwnedBy(dialog), IDYES);
+  WaitSaved(dialog);
+  const RECT rect = Rect(game().Window());
+  ReadShot(Shot(L"old.jpg"), rect.right - rect.left, rect.bottom - rect.top);
+  EXPECT_EQ(ShotNames(), std::vector<std::wstring>{L"old.jpg"});
+}
+
+TEST_F(ScreenshotTest, NextDialogStartsWithTheNameLastConfirmed) {
+  ActivateGame();
+  PostWinUp();
+  HWND dialog = WaitSaveDialog();
+  EXPECT_EQ(Text(FileNameEdit(dialog)), "");
+  Save(dialog, Shot(L"first.jpg"));
+  WaitSaved(dialog);
+
+  // A name typed and cancelled is not remembered.
+  ActivateGame();
+  PostWinUp();
+  dialog = WaitSaveDialog();
+  EXPECT_EQ(Text(FileNameEdit(dialog)), "first.jpg");
+  SetText(FileNameEdit(dialog), "second.jpg");
+  Cancel(dialog);
+
+  ActivateGame();
+  PostWinUp();
+  dialog = WaitSaveDialog();
+  EXPECT_EQ(Text(FileNameEdit(dialog)), "first.jpg");
+  Cancel(dialog);
+}
+
+// --- A failed save ----------------------------------------------------------------------
+
+TEST_F(ScreenshotTest, FailedSaveShowsTheErrorAndLeavesTheOldFile) {
+  WriteBytes(Shot(L"locked.jpg"), "old picture");
+  ActivateGame();
+  PostWinUp();
+  HWND dialog = WaitSaveDialog();
+  {
+    // Another program holds the file: it cannot be replaced.
+    FileLock lock(Shot(L"locked.jpg"));
+    Save(dialog, Shot(L"locked.jpg"));
+    Press(WaitBoxOwnedBy(dialog), IDYES);
+    WaitGone(dialog);
+    HWND box = WaitBoxOwnedBy(app().Main());
+    EXPECT_EQ(MessageText(box).rfind("Cannot create file \"" + Utf8(Shot(L"locked.jpg")) + "\".", 0), 0u)
+        << MessageText(box);
+    PressOk(box);
+  }
+  EXPECT_EQ(ReadBytes(Shot(L"locked.jpg")), "old picture");
+  EXPECT_EQ(ShotNames(), std::vector<std::wstring>{L"locked.jpg"});
+
+  // The capture has ended: Win+Up starts another.
+  ActivateGame();
+  PostWinUp();
+  Cancel(WaitSaveDialog());
+}
+
+TEST_F(ScreenshotTest, SavingIntoAFolderThatCannotBeWrittenShowsTheError) {
+  // Wine shows the Unix root as drive Z:, and nobody, root included, can
+  // create a file in /proc.
+  const std::wstring target = L"Z:\\proc\\shot.jpg";
+  ActivateGame();
+  PostWinUp();
+  HWND dialog = WaitSaveDialog();
+  Save(dialog, target);
+  WaitGone(dialog);
+  HWND box = WaitBoxOwnedBy(app().Main());
+  EXPECT_EQ(MessageText(box).rfind("Cannot create file \"" + Utf8(target) + "\".", 0), 0u)
+      << MessageText(box);
+  PressOk(box);
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(L"Z:\\proc\\zsh*.tmp", &found);
+  EXPECT_EQ(search, INVALID_HANDLE_VALUE) << "a temporary file was left";
+  if (search != INVALID_HANDLE_VALUE) FindClose(search);
+
+  // The capture has ended: Win+Up starts another.
+  ActivateGame();
+  PostWinUp();
+  Cancel(WaitSaveDialog());
+}
+
+}  // namespace
+}  // namespace zandor::e2e

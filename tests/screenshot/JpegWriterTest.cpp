@@ -1,0 +1,207 @@
+// The screenshot's JPEG writer: what it writes, and what a failure leaves.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "screenshot/JpegWriter.h"
+#include "tests/screenshot/JpegInspect.h"
+
+namespace zandor {
+namespace {
+
+namespace fs = std::filesystem;
+using jpegtest::Rgb;
+
+// An image in blocks of 16 pixels, so that each block is one colour in every
+// MCU of a 2 x 2 subsampled JPEG; `stride` may leave padding after each row.
+struct TestImage {
+  int width, height;
+  size_t stride;
+  std::vector<std::uint8_t> pixels;
+
+  RgbView View() const { return {width, height, stride, pixels}; }
+};
+
+// The simulated game's colours, and a few far apart.
+const Rgb kColours[] = {{20, 36, 52},    {206, 230, 242}, {58, 74, 52},
+                        {225, 222, 189}, {200, 40, 40},   {0, 0, 0}};
+
+Rgb BlockColour(int x, int y) {
+  return kColours[static_cast<size_t>((x / 16 + 2 * (y / 16)) % static_cast<int>(std::size(kColours)))];
+}
+
+TestImage Blocks(int width, int height, size_t padding = 0) {
+  TestImage image{width, height, static_cast<size_t>(width) * 3 + padding, {}};
+  image.pixels.assign(image.stride * static_cast<size_t>(height), 0xA5);  // padding stays garbage
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const Rgb c = BlockColour(x, y);
+      std::uint8_t* p =
+          image.pixels.data() + static_cast<size_t>(y) * image.stride + static_cast<size_t>(x) * 3;
+      p[0] = static_cast<std::uint8_t>(c.r);
+      p[1] = static_cast<std::uint8_t>(c.g);
+      p[2] = static_cast<std::uint8_t>(c.b);
+    }
+  }
+  return image;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::set<fs::path> Listing(const fs::path& folder) {
+  std::set<fs::path> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
+  return names;
+}
+
+class JpegWriterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Named after the test: ctest runs tests side by side, and MinGW's
+    // random_device may give each process the same numbers.
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string("zandor-jpeg-") + test->test_suite_name() + "-" + test->name();
+    std::replace(name.begin(), name.end(), '/', '-');
+    folder_ = fs::temp_directory_path() / name;
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  const fs::path& folder() const { return folder_; }
+
+ private:
+  fs::path folder_;
+};
+
+// --- What is written ---------------------------------------------------------------
+
+struct SizeCase {
+  int width, height;
+  size_t padding;
+};
+
+void PrintTo(const SizeCase& c, std::ostream* out) {
+  *out << c.width << "x" << c.height << " +" << c.padding;
+}
+
+class JpegWriterSizeTest : public JpegWriterTest, public ::testing::WithParamInterface<SizeCase> {};
+
+// Sizes that fill whole MCUs, that do not, a single pixel, and rows with
+// padding after them (as a bitmap's rows may have).
+INSTANTIATE_TEST_SUITE_P(Sizes, JpegWriterSizeTest,
+                         ::testing::Values(SizeCase{1, 1, 0}, SizeCase{17, 9, 0}, SizeCase{640, 480, 0},
+                                           SizeCase{881, 731, 0}, SizeCase{97, 33, 5}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) +
+                                  (info.param.padding ? "Padded" : "");
+                         });
+
+TEST_P(JpegWriterSizeTest, WritesBaselineJfifAtQuality72) {
+  const SizeCase c = GetParam();
+  const fs::path path = folder() / "shot.jpg";
+  WriteJpeg(Blocks(c.width, c.height, c.padding).View(), path);
+
+  const std::string file = ReadFile(path);
+  const jpegtest::Markers m = jpegtest::ReadMarkers(file);
+  EXPECT_TRUE(m.jfif);
+  EXPECT_TRUE(m.baseline);
+  EXPECT_FALSE(m.progressive);
+  EXPECT_EQ(m.precision, 8);
+  EXPECT_EQ(m.components, 3);
+  EXPECT_EQ(m.width, c.width);
+  EXPECT_EQ(m.height, c.height);
+  EXPECT_EQ(m.quantTables, jpegtest::StandardTables(72));
+}
+
+TEST_P(JpegWriterSizeTest, DecodesToThePixelsGiven) {
+  const SizeCase c = GetParam();
+  const fs::path path = folder() / "shot.jpg";
+  WriteJpeg(Blocks(c.width, c.height, c.padding).View(), path);
+
+  const jpegtest::Decoded decoded = jpegtest::Decode(ReadFile(path));
+  ASSERT_EQ(decoded.width, c.width);
+  ASSERT_EQ(decoded.height, c.height);
+  int worst = 0;
+  for (int y = 0; y < c.height; ++y) {
+    for (int x = 0; x < c.width; ++x) worst = std::max(worst, Distance(decoded.At(x, y), BlockColour(x, y)));
+  }
+  // One colour per MCU: only the colour conversion's rounding and the
+  // quantization of flat blocks remain.
+  EXPECT_LE(worst, 6);
+}
+
+TEST(JpegQualityTest, TablesAreTheStandardOnesScaledForQuality72) {
+  // A fixed point of the scaling: the luminance DC value 16 at scale 56%.
+  EXPECT_EQ(jpegtest::StandardTables(72)[0][0], 9);
+  EXPECT_EQ(jpegtest::StandardTables(72)[1][63], 55);
+}
+
+// --- Replacing and failing ------------------------------------------------------------
+
+TEST_F(JpegWriterTest, ReplacesAnExistingFileAndLeavesNothingElse) {
+  const fs::path path = folder() / fs::path(u8"Улов 3,1 кг.jpg");
+  WriteFile(path, "old picture");
+  WriteJpeg(Blocks(32, 32).View(), path);
+
+  EXPECT_EQ(jpegtest::ReadMarkers(ReadFile(path)).width, 32);
+  EXPECT_EQ(Listing(folder()), std::set<fs::path>{path.filename()});
+}
+
+struct FailureCase {
+  const char* name;
+  int width;
+  const char* target;       // relative to the test's folder
+  const char* messagePart;  // of the exception's message
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
+
+class JpegWriterFailureTest : public JpegWriterTest, public ::testing::WithParamInterface<FailureCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Failures, JpegWriterFailureTest,
+                         ::testing::Values(
+                             // libjpeg refuses it while encoding: its own message reaches the user.
+                             FailureCase{"TooWideForJpeg", 70000, "old.jpg",
+                                         "Maximum supported image dimension is 65500 pixels"},
+                             FailureCase{"NoSuchFolder", 16, "missing/shot.jpg", "Cannot create file"},
+                             // Written in full, but it cannot take the place of a folder.
+                             FailureCase{"TargetIsAFolder", 16, "folder.jpg", "Cannot create file"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(JpegWriterFailureTest, ThrowsAndLeavesTheFolderAsItWas) {
+  const FailureCase c = GetParam();
+  WriteFile(folder() / "old.jpg", "old picture");
+  fs::create_directory(folder() / "folder.jpg");
+  WriteFile(folder() / "folder.jpg" / "inside", "x");
+  const std::set<fs::path> before = Listing(folder());
+
+  try {
+    WriteJpeg(Blocks(c.width, 1).View(), folder() / c.target);
+    FAIL() << "no exception";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find(c.messagePart), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(Listing(folder()), before);
+  EXPECT_EQ(ReadFile(folder() / "old.jpg"), "old picture");
+  EXPECT_EQ(Listing(folder() / "folder.jpg"), std::set<fs::path>{"inside"});
+}
+
+}  // namespace
+}  // namespace zandor
