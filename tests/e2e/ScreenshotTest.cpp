@@ -114,20 +114,6 @@ HWND FindChild(HWND parent, const wchar_t* windowClass) {
   return search.found;
 }
 
-// Runs xdotool on the test's X display. Wine starts Unix programs too, but
-// hands back no process to wait for: the caller polls for the effect.
-void XdoTool(const std::wstring& args) {
-  std::wstring command = L"/usr/bin/xdotool " + args;
-  STARTUPINFOW startup{sizeof startup};
-  PROCESS_INFORMATION info{};
-  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                      &info)) {
-    throw std::runtime_error("cannot start xdotool (error " + std::to_string(GetLastError()) + ")");
-  }
-  if (info.hThread) CloseHandle(info.hThread);
-  if (info.hProcess) CloseHandle(info.hProcess);
-}
-
 class ScreenshotTest : public ZandorTest {
  protected:
   void SetUp() override {
@@ -254,6 +240,21 @@ class ScreenshotTest : public ZandorTest {
     return jpegtest::Decode(*file);
   }
 
+  // A click point stored for the game ("Рыбалка"), and its replay as the
+  // hook library asks for it.
+  void StorePoint(int x, int y) const {
+    folder().WriteIni(Cp1251("[Рыбалка]\r\nX1=") + std::to_string(x) + "\r\nY1=" + std::to_string(y) +
+                      "\r\n");
+  }
+  void Notify(WPARAM code, LPARAM value) const {
+    PostMessageW(app_->Main(), ids::kWmHookNotify, code, value);
+  }
+  testing::AssertionResult ClicksAre(const std::string& want) const {
+    std::string now;
+    if (WaitFor([&] { return (now = game_->ClickTargetText()) == want; })) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the game counted \"" << now << "\"";
+  }
+
   std::vector<std::wstring> ShotNames() const {
     std::vector<std::wstring> names;
     WIN32_FIND_DATAW found;
@@ -346,8 +347,8 @@ TEST_F(ScreenshotTest, RealWinUpOpensTheDialog) {
   // The keys go where the pointer is: over the game. Wine takes Win+Up as the
   // hot key only when the Up key comes a moment after the Win key.
   const RECT rect = Rect(game().Window());
-  XdoTool(L"mousemove " + std::to_wstring(rect.left + 200) + L" " + std::to_wstring(rect.top + 300) +
-          L" sleep 0.2 keydown super sleep 0.2 key Up sleep 0.2 keyup super");
+  StartXdotool(L"mousemove " + std::to_wstring(rect.left + 200) + L" " + std::to_wstring(rect.top + 300) +
+               L" sleep 0.2 keydown super sleep 0.2 key Up sleep 0.2 keyup super");
   HWND dialog = WaitSaveDialog();
   Save(dialog, Shot(L"winup"));
   WaitSaved(dialog);
@@ -380,6 +381,24 @@ TEST_F(ScreenshotTest, CancelWritesNothingAndTheNextWinUpWorks) {
   PostWinUp();
   Cancel(WaitSaveDialog());
   EXPECT_TRUE(ShotNames().empty());
+}
+
+// While the dialog is open a replay does nothing (a recording goes on); once
+// the capture has ended replays click again.
+TEST_F(ScreenshotTest, ReplaysStandStillDuringTheCapture) {
+  StorePoint(60, 300);
+  ActivateGame();
+  PostWinUp();
+  HWND dialog = WaitSaveDialog();
+  Notify(ids::kHookCodeClick, 1);
+  const RECT target = Rect(game().ClickTarget());
+  Notify(ids::kHookCodeRecord, MAKELPARAM(target.left + 10, target.top + 20));  // handled after it
+  ASSERT_TRUE(WaitFor([&] { return folder().ReadIni() == Cp1251("[Рыбалка]\r\nX1=10\r\nY1=20\r\n"); }));
+  EXPECT_EQ(game().ClickTargetText(), "Щелчки: 0");
+  Cancel(dialog);
+
+  Notify(ids::kHookCodeClick, 1);
+  EXPECT_TRUE(ClicksAre("Щелчки: 1 10,20"));
 }
 
 TEST_F(ScreenshotTest, NameWithoutExtensionGetsJpg) {
@@ -478,7 +497,10 @@ TEST_F(ScreenshotTest, SavingIntoAFolderThatCannotBeWrittenShowsTheError) {
   EXPECT_EQ(search, INVALID_HANDLE_VALUE) << "a temporary file was left";
   if (search != INVALID_HANDLE_VALUE) FindClose(search);
 
-  // The capture has ended: Win+Up starts another.
+  // The capture has ended: a replay clicks, Win+Up starts another.
+  StorePoint(60, 300);
+  Notify(ids::kHookCodeClick, 1);
+  EXPECT_TRUE(ClicksAre("Щелчки: 1 60,300"));
   ActivateGame();
   PostWinUp();
   Cancel(WaitSaveDialog());
