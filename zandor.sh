@@ -206,6 +206,8 @@ cmd_run() {
 
   if [ -n "${DISPLAY:-}" ] && [ -z "${ZANDOR_HEADLESS:-}" ]; then
     echo "Starting the simulated game and Zandor on $DISPLAY; close Zandor to end."
+    echo "In the game: middle click records a click point (NumPad 1-3 held: its slot), F6-F8 click them;"
+    echo "Win+Up anywhere saves a screenshot of the window in front."
     zandor_wine_warm
     tools/wine-run.sh "$game" --random &
     local game_pid=$!
@@ -221,6 +223,7 @@ cmd_run() {
   zandor_wine_warm
   # A first run places the overlay and the main window beside the game's feed,
   # as a player would, so the screenshot shows both; later runs keep key.ini.
+  rm -f "$dir/zandor-winup.jpg"
   [ -f "$dir/key.ini" ] || printf '[WinPos]\r\nX=400\r\nY=20\r\n[WinPosMain]\r\nX=480\r\nY=150\r\n' >"$dir/key.ini"
   echo "No display: running on a private Xvfb ($DISPLAY) for ${ZANDOR_RUN_SECONDS:-20} s."
   tools/wine-run.sh "$game" --random >/dev/null 2>&1 &

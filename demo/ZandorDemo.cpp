@@ -1,7 +1,8 @@
 // Drives a running Zandor beside the simulated game, for the run command on a
 // machine without a display: switches the statistics on, as a player would
 // with a click on the main window, which so stays in front with the overlay,
-// records and replays three click points in the game, and prints the
+// records and replays three click points in the game, saves a Win+Up
+// screenshot of it, and prints the
 // overlay's texts each time they change.
 //
 //   ZandorDemo.exe [SECONDS]     (default 20)
@@ -87,6 +88,60 @@ void PlayClickMacros(HWND main, HWND game) {
   Print("Click points recorded and replayed: " + win::ToUtf8(win::WindowText(target)) + "\n");
 }
 
+// Win+Up with the game in front, as the system delivers it to Zandor, and the
+// save dialog answered with a file name in the current folder's build\run.
+void SaveWinUpShot(HWND main, HWND game) {
+  // Without a window manager X gives the keyboard to the window under the
+  // pointer, and Wine makes the desktop the foreground when that is none.
+  RECT r{};
+  GetWindowRect(game, &r);
+  SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  for (int i = 0; i < 20 && GetForegroundWindow() != game; ++i) {
+    SetForegroundWindow(game);
+    Sleep(100);
+  }
+  PostMessageW(main, WM_HOTKEY, ids::kScreenshotHotKeyId, MAKELPARAM(MOD_WIN, VK_UP));
+  constexpr int kFileNameBox = 0x047C;  // of the common save dialog
+  DWORD zandor = 0;
+  GetWindowThreadProcessId(main, &zandor);
+  HWND dialog = nullptr;
+  for (int i = 0; i < 100 && !dialog; ++i, Sleep(100)) {
+    for (HWND w = FindWindowW(L"#32770", nullptr); w; w = FindWindowExW(nullptr, w, L"#32770", nullptr)) {
+      DWORD owner = 0;
+      GetWindowThreadProcessId(w, &owner);
+      if (owner == zandor && GetDlgItem(w, kFileNameBox) && IsWindowVisible(w)) dialog = w;
+    }
+  }
+  // The name box is a combo box with an edit box somewhere inside it.
+  HWND edit = nullptr;
+  if (dialog) {
+    EnumChildWindows(
+        GetDlgItem(dialog, kFileNameBox),
+        [](HWND child, LPARAM found) {
+          wchar_t name[16] = {};
+          GetClassNameW(child, name, 16);
+          if (lstrcmpiW(name, L"Edit") != 0) return TRUE;
+          *reinterpret_cast<HWND*>(found) = child;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&edit));
+  }
+  if (!edit) {
+    Print("Win+Up: no save dialog\n");
+    return;
+  }
+  wchar_t folder[MAX_PATH] = {};
+  GetCurrentDirectoryW(MAX_PATH, folder);
+  const std::wstring path = std::wstring(folder) + L"\\build\\run\\zandor-winup.jpg";
+  SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+  for (int i = 0; i < 100 && GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES; ++i) Sleep(100);
+  Print(GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES
+            ? "Win+Up: the game's window saved as build/run/zandor-winup.jpg\n"
+            : "Win+Up: nothing saved\n");
+}
+
 }  // namespace
 
 int CloseAll() {
@@ -114,7 +169,10 @@ int main(int argc, char** argv) {
   SendMessageW(GetDlgItem(main, ids::kBtShowLog), BM_CLICK, 0, 0);
   Print("Statistics on: " + win::ToUtf8(win::WindowText(GetDlgItem(main, ids::kBtShowLog))) + "\n");
 
-  if (HWND game = FindWindowW(simgame::kGameClass, nullptr)) PlayClickMacros(main, game);
+  if (HWND game = FindWindowW(simgame::kGameClass, nullptr)) {
+    PlayClickMacros(main, game);
+    SaveWinUpShot(main, game);
+  }
 
   std::string last;
   const DWORD start = GetTickCount();
