@@ -4,15 +4,23 @@
 #include "uFishCount.h"
 
 namespace zandor {
+namespace {
+
+constexpr std::string_view kHeading = "Итоги: "_cp;
+constexpr std::string_view kPlace = " место: "_cp;
+constexpr std::string_view kOwn = "Ваш улов: "_cp;
+
+}  // namespace
 
 std::string StandingsText(const TFish& table, std::string_view mode, std::string_view fish) {
-  std::string text(std::string("Итоги: "_cp) + std::string(mode));
-  if (mode == "KB") text += " (" + std::string(fish) + ")";
+  std::string text(kHeading);
+  text += mode;
+  if (mode == "KB") text.append(" (").append(fish).append(")");
   text += "\r\n";
   for (int32_t i = 0; i < table.Count(); ++i) {
-    text += std::to_string(i + 1) + std::string(" место: "_cp) + table.EntryText(i) + "\r\n";
+    text.append(std::to_string(i + 1)).append(kPlace).append(table.EntryText(i)).append("\r\n");
   }
-  text += std::string("Ваш улов: "_cp) + table.OwnText() + "\r\n";
+  text.append(kOwn).append(table.OwnText()).append("\r\n");
   return text;
 }
 
