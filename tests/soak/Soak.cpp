@@ -333,12 +333,41 @@ int Run(const Args& args) {
   game.Mark("START");
   game.Resume();
 
+  // The labels against zandor-stats on the lines since the last clear, in
+  // the mode then selected; the game paused and its feed handed over.
+  struct Check {
+    int miscounts = 0;
+    size_t lines = 0;
+    std::string report;
+  };
+  std::string mode = "MK";
+  const auto checkLabels = [&] {
+    Check check;
+    const std::vector<std::string> lines = LinesSinceTheLastClear(ReadLines(log));
+    check.lines = lines.size();
+    std::string linesText;
+    for (const std::string& line : lines) linesText += line + "\n";
+    const std::wstring linesFile = folder.Root() + L"\\since-clear.txt";
+    WriteBytes(linesFile, linesText);
+    const Texts expected = StatsTexts(linesFile, mode);
+    const Texts shown = {Text(app.OverlayControl(ids::kLbVash)), Text(app.OverlayControl(ids::kLabel1)),
+                         Text(app.OverlayControl(ids::kLabel2)), Text(app.OverlayControl(ids::kLabel3))};
+    const char* names[] = {"own", "1", "2", "3"};
+    for (int i = 0; i < 4; ++i) {
+      const bool same = Figure(shown[i], mode) == Figure(expected[i], mode) && Figure(shown[i], mode) >= 0;
+      if (!same) ++check.miscounts;
+      check.report += Format("  %-3s %s  overlay \"%s\"  zandor-stats \"%s\"\n", names[i],
+                             same ? "ok  " : "DIFF", shown[i].c_str(), expected[i].c_str());
+    }
+    return check;
+  };
+  int earlierMiscounts = 0;
+
   const auto start = Clock::now();
   auto nextAction = start + kActionEvery;
   auto nextSample = start;
   std::vector<std::pair<double, Usage>> samples;
   int action = 0;
-  std::string mode = "MK";
   while (FeedLinesIn(ReadLines(log)) < static_cast<size_t>(totalLines)) {
     if (!app.process().Running()) {
       Say("Zandor ended during the match\n");
@@ -354,6 +383,10 @@ int Run(const Args& args) {
       // stands when the statistics are cleared, and what comes after.
       game.Pause();
       Sleep(kSettleMs);
+      const Check before = checkLabels();
+      if (before.miscounts > 0)
+        Say(Format("Before clear %d, mode %s:\n%s", action + 1, mode.c_str(), before.report.c_str()));
+      earlierMiscounts += before.miscounts;
       if (action % 2 == 0) {
         mode = kModes[(action / 2 + 1) % 3];
         SelectItem(app.OverlayControl(ids::kComboBox1), (action / 2 + 1) % 3);
@@ -374,25 +407,13 @@ int Run(const Args& args) {
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   const Usage end = UsageOf(app.process());
 
-  // The labels against zandor-stats on the lines since the last clear.
-  const std::vector<std::string> lines = LinesSinceTheLastClear(ReadLines(log));
-  std::string linesText;
-  for (const std::string& line : lines) linesText += line + "\n";
-  const std::wstring linesFile = folder.Root() + L"\\since-clear.txt";
-  WriteBytes(linesFile, linesText);
-  const Texts expected = StatsTexts(linesFile, mode);
-  const Texts shown = {Text(app.OverlayControl(ids::kLbVash)), Text(app.OverlayControl(ids::kLabel1)),
-                       Text(app.OverlayControl(ids::kLabel2)), Text(app.OverlayControl(ids::kLabel3))};
-  const char* names[] = {"own", "1", "2", "3"};
-  int miscounts = 0;
+  const Check last = checkLabels();
   Say(Format("After %.0f s, %d mode switches and clears, mode %s, %zu lines since the last clear:\n", seconds,
-             action, mode.c_str(), lines.size()));
-  for (int i = 0; i < 4; ++i) {
-    const bool same = Figure(shown[i], mode) == Figure(expected[i], mode) && Figure(shown[i], mode) >= 0;
-    if (!same) ++miscounts;
-    Say(Format("  %-3s %s  overlay \"%s\"  zandor-stats \"%s\"\n", names[i], same ? "ok  " : "DIFF",
-               shown[i].c_str(), expected[i].c_str()));
-  }
+             action, mode.c_str(), last.lines));
+  Say(last.report);
+  const int miscounts = earlierMiscounts + last.miscounts;
+  Say(Format("Checked before each of the %d clears and at the end: %d miscounted places\n", action,
+             miscounts));
 
   const Usage* firstMinute = &samples.front().second;
   for (const auto& [at, usage] : samples) {
