@@ -219,16 +219,21 @@ TEST_F(MacroTest, GesturesRecordAndReplayThroughTheHookLibrary) {
     return L"mousemove " + std::to_wstring(x) + L" " + std::to_wstring(y);
   };
   // A click on the game's title bar brings it to the front and gives it the
-  // X input focus, where keys go.
-  const RECT frame = Rect(game().Window());
-  const std::wstring onTitleBar = moveTo(frame.left + 300, frame.top + 8) + L" click 1 ";
+  // X input focus, where keys go; the gestures wait for it to be there.
+  const RECT frame = PhysicalRect(game().Window());
+  const auto toTheFront = [&] {
+    StartXdotool(moveTo(frame.left + 300, frame.top + 8) + L" click 1");
+    return WaitFor([&] { return GetForegroundWindow() == game().Window(); });
+  };
   const RECT target = PhysicalRect(game().ClickTarget());
   {
     HeldKeys slot2({VK_NUMPAD2});
-    StartXdotool(onTitleBar + moveTo(target.left + 60, target.top + 300) + L" click 2");
+    ASSERT_TRUE(toTheFront());
+    StartXdotool(moveTo(target.left + 60, target.top + 300) + L" click 2");
     ASSERT_TRUE(IniHolds(Section(kTitle, {{"X2", 60}, {"Y2", 300}})));
   }
-  StartXdotool(onTitleBar + L"key F7");
+  ASSERT_TRUE(toTheFront());
+  StartXdotool(L"key F7");
   EXPECT_TRUE(ClicksAre("Щелчки: 1 60,300")) << "the middle click itself never reaches the game";
 }
 
