@@ -224,11 +224,14 @@ int RunTickBench(const std::wstring& simGame) {
   StatsShown = true;
   PumpMessages();
 
-  WatchFeedTick();  // hands the four lines over; every later tick finds them unchanged
+  // The first tick reads the four lines, the second reads them again and
+  // hands them over; every later tick finds them unchanged.
+  WatchFeedTick();
+  WatchFeedTick();
   const RememberedTexts handedOver = PrevLines;
   if (GameWnd != game || handedOver[0] != win::ToCp1251(win::FromUtf8(kFeed[0])) ||
       win::WindowText(ulov.Control(ids::kLabel1)).empty()) {
-    throw std::runtime_error("the first tick did not hand the game's lines over");
+    throw std::runtime_error("the first ticks did not hand the game's lines over");
   }
 
   const BareWindows bare{mainForm.Handle(), ulov.Handle(), game};
