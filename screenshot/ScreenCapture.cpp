@@ -14,23 +14,6 @@ namespace {
   throw std::runtime_error(std::string(what) + " (error " + std::to_string(GetLastError()) + ")");
 }
 
-// The desktop window's device context, which covers the whole screen; given
-// back at the end of the scope, also when the copy fails.
-class ScreenDC {
- public:
-  ScreenDC() : desktop_(GetDesktopWindow()), dc_(GetWindowDC(desktop_)) {
-    if (!dc_) Fail("Cannot read the screen");
-  }
-  ~ScreenDC() { ReleaseDC(desktop_, dc_); }
-  ScreenDC(const ScreenDC&) = delete;
-  ScreenDC& operator=(const ScreenDC&) = delete;
-  HDC get() const { return dc_; }
-
- private:
-  HWND desktop_;
-  HDC dc_;
-};
-
 struct MemoryDCTraits {
   static HDC Invalid() { return nullptr; }
   static void Close(HDC dc) { DeleteDC(dc); }
@@ -94,7 +77,10 @@ std::optional<RECT> VisibleRect(HWND window) {
 }
 
 std::optional<ScreenPixels> CaptureForegroundWindow() {
-  const ScreenDC screen;
+  // The desktop window's device context covers the whole screen; it is given
+  // back at the end of the scope, also when the copy fails.
+  const win::WindowDC screen(GetDesktopWindow(), win::WindowDC::Area::kWhole);
+  if (!screen.get()) Fail("Cannot read the screen");
   const HWND foreground = GetForegroundWindow();
   if (!foreground) return std::nullopt;
   const std::optional<RECT> source = VisibleRect(foreground);

@@ -54,10 +54,13 @@ using UniqueBitmap = UniqueHandle<HBITMAP, GdiTraits<HBITMAP>>;
 using UniqueMenu = UniqueHandle<HMENU, MenuTraits>;
 using UniqueKernelHandle = UniqueHandle<HANDLE, KernelHandleTraits>;
 
-// GetDC/ReleaseDC as a scope.
+// GetDC (the client area) or GetWindowDC (the whole window) with ReleaseDC
+// as a scope.
 class WindowDC {
  public:
-  explicit WindowDC(HWND hwnd) : hwnd_(hwnd), dc_(GetDC(hwnd)) {}
+  enum class Area { kClient, kWhole };
+  explicit WindowDC(HWND hwnd, Area area = Area::kClient)
+      : hwnd_(hwnd), dc_(area == Area::kWhole ? GetWindowDC(hwnd) : GetDC(hwnd)) {}
   ~WindowDC() {
     if (dc_) ReleaseDC(hwnd_, dc_);
   }

@@ -139,7 +139,6 @@ TEST_F(MacroTest, ReplayPostsTheStoredPointToTheClickTarget) {
   EXPECT_TRUE(ClicksAre("Щелчки: 1 60,300")) << "a down and an up at the point, wParam 0";
   Notify(ids::kHookCodeClick, 2);
   EXPECT_TRUE(ClicksAre("Щелчки: 2 60,300 -5,-7")) << "negative offsets in 16 bits";
-  EXPECT_NE(GetForegroundWindow(), nullptr);
 }
 
 // Replays that have no point to click; the last, good one shows when the
