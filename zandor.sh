@@ -180,7 +180,10 @@ cmd_test() {
   count_ctest native
   count_ctest asan
   run_fuzz
-  count_ctest windows
+  # Now and then a Wine program dies as it starts, before printing anything
+  # (seen about once in three full runs, each time a different case, 0.13 s):
+  # such a case gets one more try.
+  count_ctest windows --repeat until-pass:2
   echo
   echo "zandor: $PASSED passed, $FAILED failed"
   [ "$FAILED" -eq 0 ]
