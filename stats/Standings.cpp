@@ -1,26 +1,71 @@
 #include "Standings.h"
 
+#include <cmath>
+#include <cstdint>
+
 #include "Cp1251.h"
 #include "uFishCount.h"
 
 namespace zandor {
 namespace {
 
-constexpr std::string_view kHeading = "Итоги: "_cp;
-constexpr std::string_view kPlace = " место: "_cp;
-constexpr std::string_view kOwn = "Ваш улов: "_cp;
+constexpr std::string_view kHeading = "Итоги "_cp;
+constexpr std::string_view kByCount = "по количеству"_cp;
+constexpr std::string_view kByWeight = "по самой тяжёлой рыбе"_cp;
+constexpr std::string_view kNobody = "уловов нет"_cp;
+constexpr std::string_view kDash = " — "_cp;
+constexpr std::string_view kKilograms = " кг"_cp;
+constexpr std::string_view kOwn = "Мой улов: "_cp;
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr int32_t kTopPlaces = 3;
+
+std::string ModeWords(const TFish& table, std::string_view mode, std::string_view fish) {
+  if (table.CountMode()) return std::string(kByCount);
+  std::string words(kByWeight);
+  if (mode == "KB" && !fish.empty()) words.append(": ").append(fish);
+  return words;
+}
+
+// What a place is ranked by: its catches, or its heaviest catch.
+std::string Figure(const TFish& table, int32_t place) {
+  if (table.CountMode()) return std::to_string(table.CatchCount(place));
+  return KilogramsText(table.BestWeight(place)) + std::string(kKilograms);
+}
+
+std::string Place(const TFish& table, int32_t place) {
+  return std::to_string(place + 1) + ". " + PlayerOf(table.BestLine(place)) + std::string(kDash) +
+         Figure(table, place);
+}
 
 }  // namespace
 
+std::string KilogramsText(double kilograms) {
+  const long long grams = std::llround(kilograms * 1000);
+  std::string text = std::to_string(grams / 1000);
+  if (grams < 0 && grams > -1000) text.insert(0, "-");
+  std::string fraction = std::to_string(std::llabs(grams % 1000) + 1000).substr(1);
+  while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+  if (!fraction.empty()) text.append(",").append(fraction);
+  return text;
+}
+
 std::string StandingsText(const TFish& table, std::string_view mode, std::string_view fish) {
   std::string text(kHeading);
-  text += mode;
-  if (mode == "KB") text.append(" (").append(fish).append(")");
-  text += "\r\n";
-  for (int32_t i = 0; i < table.Count(); ++i) {
-    text.append(std::to_string(i + 1)).append(kPlace).append(table.EntryText(i)).append("\r\n");
+  text.append(ModeWords(table, mode, fish)).append(": ");
+  if (table.Count() == 0) text += kNobody;
+  for (int32_t i = 0; i < table.Count() && i < kTopPlaces; ++i) {
+    if (i > 0) text += ", ";
+    text += Place(table, i);
   }
-  text.append(kOwn).append(table.OwnText()).append("\r\n");
+  text += kLineEnd;
+  for (int32_t i = 0; i < table.Count(); ++i) text.append(Place(table, i)).append(kLineEnd);
+  // Nothing of one's own: no catch counted, or none that matched the fish.
+  const bool ownResult = table.CountMode() ? table.OwnCount() > 0 : table.OwnBestWeight() > 0;
+  if (ownResult) {
+    const std::string own = table.CountMode() ? std::to_string(table.OwnCount())
+                                              : KilogramsText(table.OwnBestWeight()) + std::string(kKilograms);
+    text.append(kOwn).append(own).append(kLineEnd);
+  }
   return text;
 }
 

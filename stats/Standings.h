@@ -1,8 +1,12 @@
 #pragma once
 
-// The whole ranking as text, for the clipboard at the end of a match: a
-// heading with the mode (and the fish in "KB"), a line per player in rank
-// order, then the user's own result. Code page 1251, lines ended by CR LF.
+// The ranking as text for other players, for the clipboard at the end of a
+// match. A game's chat box takes one line, so the first line alone carries
+// the mode in words and the top three ("Итоги по количеству: 1. Аня — 12,
+// 2. Боря — 11, 3. Вова — 10"; by weight each place's heaviest catch in
+// kilograms); every place follows on a line of its own, then the user's own
+// result ("Мой улов: ...") when there is one. Code page 1251, lines ended by
+// CR LF.
 
 #include <string>
 #include <string_view>
@@ -11,6 +15,11 @@ namespace zandor {
 
 class TFish;
 
+// `mode` is the overlay's mode ("MK", "MB", "KB"); `fish` is named in "KB".
 std::string StandingsText(const TFish& table, std::string_view mode, std::string_view fish);
+
+// A weight in kilograms as a player writes it: comma decimals, at most three
+// of them, none when whole ("3,1", "0,35", "4").
+std::string KilogramsText(double kilograms);
 
 }  // namespace zandor

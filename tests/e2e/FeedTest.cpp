@@ -299,15 +299,16 @@ TEST_F(FeedTest, OverlayHidesWhileAnotherProgramIsInFrontAndComesBackWithTheGame
   EXPECT_EQ(TopLeft(overlay), place);
 }
 
-// "Копировать итоги": every player, not only the top three, with the
-// statistics on or off.
+// "Копировать итоги": the top three on the first line, for a game's chat,
+// then every player, not only the top three, with the statistics on or off.
 TEST_F(FeedTest, TheStandingsGoToTheClipboard) {
   Start(kModeKB, {kLeska4, kChat, kKryuchok31, kPoplavok25});
   ASSERT_TRUE(ShowLabels({kKryuchok31, kLeska4, kKryuchok31, kPoplavok25}));
   ASSERT_TRUE(game().PushLine("Блесна поймал Карпа 1 кг"));
-  const std::string standings = "Итоги: KB (Карпа)\r\n1 место: " + kLeska4 + "\r\n2 место: " + kKryuchok31 +
-                                "\r\n3 место: " + kPoplavok25 +
-                                "\r\n4 место: Блесна поймал Карпа 1 кг\r\nВаш улов: " + kKryuchok31 + "\r\n";
+  const std::string standings =
+      "Итоги по самой тяжёлой рыбе: Карпа: 1. Леска — 4 кг, 2. Крючок — 3,1 кг, 3. Поплавок — 2,5 кг\r\n"
+      "1. Леска — 4 кг\r\n2. Крючок — 3,1 кг\r\n3. Поплавок — 2,5 кг\r\n4. Блесна — 1 кг\r\n"
+      "Мой улов: 3,1 кг\r\n";
   for (bool statisticsOn : {true, false}) {
     SCOPED_TRACE(statisticsOn ? "statistics on" : "statistics off");
     LetTicksPass();
