@@ -2,7 +2,6 @@
 
 #include "GameWindow.h"
 #include "app/uMain.h"
-#include "win/GamePixels.h"
 #include "win/WinText.h"
 
 namespace zandor {
@@ -14,16 +13,17 @@ constexpr int kTextBuffer = 256;
 
 }  // namespace
 
-HWND FindGameWindow() {
+FoundGame FindGame() {
   for (HWND w = GetWindow(frmZandorMain->Handle(), GW_HWNDFIRST); w; w = GetWindow(w, GW_HWNDNEXT)) {
-    if (IsGameWindow(w)) return w;
+    if (const auto view = GameViewOf(w)) return {w, *view};
   }
-  return nullptr;
+  return {};
 }
 
 bool LocateFeedLines() {
-  const win::GamePixels gamePixels;
-  GameWnd = FindGameWindow();
+  const FoundGame game = FindGame();
+  GameWnd = game.window;
+  const GameViewScope scope(game.view);
   const HWND panel = ChildWindowFromPoint(GameWnd, kFeedPanelPoint);
   // ChildWindowFromPoint gives the parent itself where no child holds the
   // point: then the game shows another screen, not its feed.

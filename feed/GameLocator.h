@@ -7,13 +7,21 @@
 
 #include <string>
 
+#include "GameView.h"
+
 namespace zandor {
+
+struct FoundGame {
+  HWND window = nullptr;
+  GameView view = GameView::kDesign;  // in which pixels to point into it
+};
 
 // The game window: the first window from the top of the Z order whose class
 // name contains the Windows Forms class text, that is visible, and whose
-// outer size is 880 x 721..744 in 96-DPI pixels, at any display scale. 0 when
-// there is none.
-HWND FindGameWindow();
+// outer size is 880 x 721..744 in its design or in physical pixels, at any
+// display scale (GameWindow.h). A null window when there is none.
+FoundGame FindGame();
+inline HWND FindGameWindow() { return FindGame().window; }
 
 // Sets GameWnd and FeedLineWnds[0..3]; 0 where nothing was found. True when
 // the game and its feed were found: a feed panel at (1, 1) and a line of its

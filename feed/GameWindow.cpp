@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "win/GamePixels.h"
-
 namespace zandor {
 namespace {
 
@@ -13,19 +11,31 @@ constexpr int kGameMinHeight = 721;
 constexpr int kGameMaxHeight = 744;
 constexpr int kTextBuffer = 256;
 
-}  // namespace
-
-bool IsGameWindow(HWND w) {
-  char className[kTextBuffer] = {};
-  GetClassNameA(w, className, kTextBuffer);
-  if (!std::strstr(className, kGameClassPart) || !IsWindowVisible(w)) return false;
+bool HasTheGameSize(HWND w, GameView view) {
   RECT r{};
   {
-    const win::GamePixels gamePixels;
+    const GameViewScope scope(view);
     GetWindowRect(w, &r);
   }
   const int height = r.bottom - r.top;
   return r.right - r.left == kGameWidth && height >= kGameMinHeight && height <= kGameMaxHeight;
+}
+
+}  // namespace
+
+GameViewScope::GameViewScope(GameView view) noexcept
+    : awareness_(view == GameView::kDesign ? DPI_AWARENESS_CONTEXT_UNAWARE
+                                           : DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2) {}
+
+std::optional<GameView> GameViewOf(HWND w) {
+  char className[kTextBuffer] = {};
+  GetClassNameA(w, className, kTextBuffer);
+  if (!std::strstr(className, kGameClassPart) || !IsWindowVisible(w)) return std::nullopt;
+  // At 100 % both views agree and the first one answers.
+  for (GameView view : {GameView::kDesign, GameView::kPhysical}) {
+    if (HasTheGameSize(w, view)) return view;
+  }
+  return std::nullopt;
 }
 
 }  // namespace zandor

@@ -5,10 +5,27 @@
 
 #include <windows.h>
 
+#include <optional>
+
+#include "GameView.h"
+#include "win/DpiAwarenessScope.h"
+
 namespace zandor {
 
 // Visible, of a class whose name contains the Windows Forms class text, and
-// 880 x 721..744 outside in 96-DPI pixels, at any display scale.
-bool IsGameWindow(HWND w);
+// 880 x 721..744 outside in its design pixels (asked first) or in physical
+// pixels: in which of the two it measured so. Nothing for any other window.
+std::optional<GameView> GameViewOf(HWND w);
+
+inline bool IsGameWindow(HWND w) { return GameViewOf(w).has_value(); }
+
+// For its lifetime the calling thread sees other windows in `view`.
+class GameViewScope {
+ public:
+  explicit GameViewScope(GameView view) noexcept;
+
+ private:
+  win::DpiAwarenessScope awareness_;
+};
 
 }  // namespace zandor

@@ -7,7 +7,7 @@
 #include "app/Ids.h"
 #include "app/uMain.h"
 #include "feed/GameLocator.h"
-#include "win/GamePixels.h"
+#include "feed/GameWindow.h"
 
 namespace zandor {
 namespace {
@@ -20,11 +20,11 @@ constexpr DWORD kBeepMs = 20;
 constexpr DWORD kReplayDelayMs = 100;
 
 // The game's click target, or null when the game has no child there.
-HWND ClickTargetOf(HWND game) {
-  if (!game) return nullptr;
-  const win::GamePixels gamePixels;
-  const HWND target = ChildWindowFromPoint(game, kClickTargetPoint);
-  return target == game ? nullptr : target;
+HWND ClickTargetOf(const FoundGame& game) {
+  if (!game.window) return nullptr;
+  const GameViewScope scope(game.view);
+  const HWND target = ChildWindowFromPoint(game.window, kClickTargetPoint);
+  return target == game.window ? nullptr : target;
 }
 
 // The keys are typed into the game, not into our own windows: the state of
@@ -32,34 +32,32 @@ HWND ClickTargetOf(HWND game) {
 bool IsHeld(int key) { return (GetAsyncKeyState(key) & 0x8000) != 0; }
 
 // The hook reports physical screen pixels, and our own thread measures the
-// target in them too. The offset goes into the game's own pixels, those it
-// takes a posted click in: a DPI-unaware game that Windows stretches to 150 %
-// has two of its pixels in three physical ones; a game that scales itself
-// has the physical ones. (Wine 8 does not stretch unaware windows.)
-ClickPoint ToGamePixels(HWND game, int32_t dx, int32_t dy) {
-  UINT monitorDpi = 96;
-  UINT unused = 96;
-  if (FAILED(GetDpiForMonitor(MonitorFromWindow(game, MONITOR_DEFAULTTONEAREST), MDT_EFFECTIVE_DPI,
-                              &monitorDpi, &unused)) ||
-      monitorDpi == 0) {
-    return {dx, dy};
+// target in them too: the offset goes into the game's own pixels. (Wine 8
+// does not stretch DPI-unaware windows: such a game measures its size in
+// physical pixels there.)
+ClickPoint ToGamePixels(const FoundGame& game, ClickPoint offset) {
+  UINT monitorDpi = 0;
+  UINT unused = 0;
+  if (FAILED(GetDpiForMonitor(MonitorFromWindow(game.window, MONITOR_DEFAULTTONEAREST), MDT_EFFECTIVE_DPI,
+                              &monitorDpi, &unused))) {
+    monitorDpi = 0;
   }
-  const int gameDpi = static_cast<int>(GetDpiForWindow(game));
-  return {MulDiv(dx, gameDpi, static_cast<int>(monitorDpi)),
-          MulDiv(dy, gameDpi, static_cast<int>(monitorDpi))};
+  return ToGamePixels(offset, game.view, static_cast<int>(GetDpiForWindow(game.window)),
+                      static_cast<int>(monitorDpi));
 }
 
 void RecordClickPoint(LPARAM position) {
-  GameWnd = FindGameWindow();
+  const FoundGame game = FindGame();
+  GameWnd = game.window;
   const int32_t slot = ChooseSlot(IsHeld(VK_NUMPAD1), IsHeld(VK_NUMPAD2), IsHeld(VK_NUMPAD3));
-  ClickPanelWnd = ClickTargetOf(GameWnd);
+  ClickPanelWnd = ClickTargetOf(game);
   // Without the game or its click target there is nothing to measure from.
   if (!GameWnd || !ClickPanelWnd) return;
   RECT target{};
   GetWindowRect(ClickPanelWnd, &target);
   const std::string title = ReadWindowText(GameWnd);
   const ClickPoint at = UnpackScreenPoint(static_cast<uint32_t>(position));
-  const ClickPoint offset = ToGamePixels(GameWnd, at.x - target.left, at.y - target.top);
+  const ClickPoint offset = ToGamePixels(game, {at.x - target.left, at.y - target.top});
   WriteClickPoint(offset.x, offset.y, slot, title);
   Beep(kBeepHz, kBeepMs);
 }
@@ -94,7 +92,8 @@ bool ReadClickPoint(int32_t& x, int32_t& y, int32_t slot, const std::string& sec
 }
 
 void ReplayClick(int32_t slot) {
-  GameWnd = FindGameWindow();
+  const FoundGame game = FindGame();
+  GameWnd = game.window;
   if (!GameWnd) return;
   const std::string title = ReadWindowText(GameWnd);
   // A slot that names none, or has no point under this title (points of
@@ -102,7 +101,7 @@ void ReplayClick(int32_t slot) {
   int32_t x = 0;
   int32_t y = 0;
   if (!ReadClickPoint(x, y, slot, title)) return;
-  const HWND target = ClickTargetOf(GameWnd);
+  const HWND target = ClickTargetOf(game);
   if (!target) return;
   const auto point = static_cast<LPARAM>(PackClientPoint({x, y}));
   PostMessageW(target, WM_LBUTTONDOWN, 0, point);

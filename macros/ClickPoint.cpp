@@ -10,6 +10,21 @@ uint32_t PackClientPoint(ClickPoint point) {
   return (static_cast<uint32_t>(point.y) & 0xFFFF) << 16 | (static_cast<uint32_t>(point.x) & 0xFFFF);
 }
 
+namespace {
+
+int32_t Scale(int32_t value, int numerator, int denominator) {
+  const int64_t product = int64_t{value} * numerator;
+  const int64_t half = denominator / 2;
+  return static_cast<int32_t>(product >= 0 ? (product + half) / denominator : (product - half) / denominator);
+}
+
+}  // namespace
+
+ClickPoint ToGamePixels(ClickPoint physical, GameView view, int gameDpi, int monitorDpi) {
+  if (view == GameView::kPhysical || gameDpi <= 0 || monitorDpi <= 0) return physical;
+  return {Scale(physical.x, gameDpi, monitorDpi), Scale(physical.y, gameDpi, monitorDpi)};
+}
+
 int32_t ChooseSlot(bool numpad1, bool numpad2, bool numpad3) {
   int32_t slot = 1;
   if (numpad1) slot = 1;

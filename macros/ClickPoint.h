@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "feed/GameView.h"
+
 namespace zandor {
 
 struct ClickPoint {
@@ -24,6 +26,15 @@ ClickPoint UnpackScreenPoint(uint32_t packed);
 // x and y in one message parameter, each as its low 16 bits, so that a
 // negative value travels as its 16-bit two's complement.
 uint32_t PackClientPoint(ClickPoint point);
+
+// An offset from the game's click target, measured in physical pixels, in
+// the game's own pixels, those in which it takes a posted click. Where the
+// game measured its design size in physical pixels, they are its own. Where
+// it measured it in design pixels, its own are `gameDpi` (96 for a DPI-unaware
+// game that Windows stretches, the DPI it lays itself out for otherwise) to
+// the `monitorDpi` of the screen it is on. Rounded as MulDiv rounds, half
+// away from zero; a DPI of 0 (not known) leaves the offset as it is.
+ClickPoint ToGamePixels(ClickPoint physical, GameView view, int gameDpi, int monitorDpi);
 
 // Slot 1 unless a number pad key 1 to 3 is held; a later key wins.
 int32_t ChooseSlot(bool numpad1, bool numpad2, bool numpad3);

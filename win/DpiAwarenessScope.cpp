@@ -1,4 +1,4 @@
-#include "GamePixels.h"
+#include "DpiAwarenessScope.h"
 
 namespace zandor::win {
 namespace {
@@ -13,11 +13,11 @@ SetThreadDpiAwarenessContextFn SetAwareness() {
 
 }  // namespace
 
-GamePixels::GamePixels() noexcept {
-  if (const auto set = SetAwareness()) previous_ = set(DPI_AWARENESS_CONTEXT_UNAWARE);
+DpiAwarenessScope::DpiAwarenessScope(DPI_AWARENESS_CONTEXT awareness) noexcept {
+  if (const auto set = SetAwareness()) previous_ = set(awareness);
 }
 
-GamePixels::~GamePixels() {
+DpiAwarenessScope::~DpiAwarenessScope() {
   if (previous_) SetAwareness()(previous_);
 }
 

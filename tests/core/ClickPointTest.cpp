@@ -40,5 +40,31 @@ TEST(ClickPointTest, OnlySlotsOneToThreeHaveKeys) {
   for (int32_t slot : {0, 4, -1, 65537}) EXPECT_FALSE(KeysOfSlot(slot)) << slot;
 }
 
+// A point recorded in physical pixels lands where it was recorded only once it
+// is in the pixels the game takes posted clicks in.
+TEST(ClickPointTest, RecordedOffsetsGoIntoTheGamesOwnPixels) {
+  struct Case {
+    const char* what;
+    ClickPoint physical;
+    GameView view;
+    int gameDpi, monitorDpi;
+    ClickPoint own;
+  };
+  const Case cases[] = {
+      {"a DPI-unaware game stretched to 150 %", {90, 450}, GameView::kDesign, 96, 144, {60, 300}},
+      {"the same, left of and above the target", {-7, -45}, GameView::kDesign, 96, 144, {-5, -30}},
+      {"a game that scales itself", {90, 450}, GameView::kDesign, 144, 144, {90, 450}},
+      {"a system-aware game of 150 % on a 100 % monitor", {40, 200}, GameView::kDesign, 144, 96, {60, 300}},
+      {"a per-monitor game on a 125 % monitor", {75, 375}, GameView::kDesign, 120, 120, {75, 375}},
+      {"a DPI-aware game that does not scale", {60, 300}, GameView::kPhysical, 144, 144, {60, 300}},
+      {"an unaware game that nothing stretches", {60, 300}, GameView::kPhysical, 96, 144, {60, 300}},
+      {"rounded half away from zero", {1, -1}, GameView::kDesign, 96, 192, {1, -1}},
+      {"the monitor's DPI not known", {90, 450}, GameView::kDesign, 96, 0, {90, 450}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ToGamePixels(c.physical, c.view, c.gameDpi, c.monitorDpi), c.own) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace zandor
