@@ -42,10 +42,20 @@ HWND FindMainWindow() {
   return nullptr;
 }
 
+// Whether `window` is the top-level window under the screen point. Neither
+// call sends a message: WindowFromPoint asks a window by WM_NCHITTEST only
+// when it is the calling thread's, and this thread has none. The hook's point
+// is in physical pixels; so is this thread's view, Zandor being per-monitor aware.
+bool IsUnder(HWND window, POINT at) { return GetAncestor(WindowFromPoint(at), GA_ROOT) == window; }
+
 // Asked only for the down of a new gesture. Without a main window to tell,
-// the event passes, so no input is eaten for nothing.
-HWND MainWindowIfGameInFront() {
-  return zandor::IsGameWindow(GetForegroundWindow()) ? FindMainWindow() : nullptr;
+// the event passes, so no input is eaten for nothing. A click counts only
+// over the game itself: one beside it (another screen, a window above the
+// game, the task bar) is that window's.
+HWND MainWindowIfGameInFront(const POINT* click = nullptr) {
+  const HWND front = GetForegroundWindow();
+  if (!zandor::IsGameWindow(front) || (click && !IsUnder(front, *click))) return nullptr;
+  return FindMainWindow();
 }
 
 // Posts and swallows as decided; everything else goes down the chain.
@@ -65,7 +75,7 @@ LRESULT CALLBACK MouseProc(int code, WPARAM wParam, LPARAM lParam) {
   HWND main = nullptr;
   // The point as the hook reports it: physical screen pixels.
   const auto d = gestures.Middle(wParam == WM_MBUTTONDOWN, event.pt.x, event.pt.y,
-                                 [&] { return (main = MainWindowIfGameInFront()) != nullptr; });
+                                 [&] { return (main = MainWindowIfGameInFront(&event.pt)) != nullptr; });
   return Apply(d, main, code, wParam, lParam);
 }
 

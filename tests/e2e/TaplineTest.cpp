@@ -22,10 +22,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <ostream>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "tapline/Gestures.h"
@@ -43,8 +45,11 @@ constexpr wchar_t kGameClass[] = L"WindowsForms10.Window.8.app.0.tapline_test";
 constexpr wchar_t kOtherClass[] = L"TaplineTestOther";
 constexpr RECT kGameRect{40, 40, 40 + 880, 40 + 730};
 constexpr RECT kOtherRect{1000, 100, 1000 + 500, 100 + 400};
+// A topmost window over the game's lower right, as another program's can be.
+constexpr RECT kAboveRect{600, 560, 600 + 250, 560 + 150};
 constexpr POINT kInGame{300, 420};
 constexpr POINT kInOther{1200, 300};
+constexpr POINT kInAbove{700, 620};
 
 struct Post {
   WPARAM code;
@@ -264,13 +269,17 @@ class TaplineTest : public ::testing::Test {
 
 // --- Real input, case by case ---------------------------------------------------
 
+// Where the pointer is while xdotool plays.
+enum class Pointer { kOverFront, kBesideGame, kAboveGame };
+
 struct InputCase {
   const char* name;
-  bool gameInFront;  // else the other window is in front (and under the pointer)
+  bool gameInFront;  // else the other window is in front
   std::wstring xdotool;
   std::vector<Post> posted;
-  // What the front window receives; `F` stands for it.
+  // What the window under the pointer receives.
   std::vector<std::pair<UINT, WPARAM>> reaches;
+  Pointer pointer = Pointer::kOverFront;
 };
 void PrintTo(const InputCase& c, std::ostream* out) { *out << c.name; }
 
@@ -279,11 +288,28 @@ class TaplineInput : public TaplineTest, public ::testing::WithParamInterface<In
 TEST_P(TaplineInput, PostsAndPassesAsDecided) {
   const InputCase& c = GetParam();
   const HWND front = c.gameInFront ? game_ : other_;
+  std::unique_ptr<std::remove_pointer_t<HWND>, decltype(&DestroyWindow)> above(nullptr, &DestroyWindow);
   Front(front);
-  Xdotool(MoveTo(c.gameInFront ? kInGame : kInOther) + L" " + c.xdotool, front);
+  if (c.pointer == Pointer::kAboveGame) {
+    // Shown after the game came to front, so that the X server stacks it above the game too.
+    above.reset(CreateWindowExW(WS_EX_TOPMOST, kOtherClass, kOtherClass, WS_POPUP, kAboveRect.left,
+                                kAboveRect.top, kAboveRect.right - kAboveRect.left,
+                                kAboveRect.bottom - kAboveRect.top, nullptr, nullptr,
+                                GetModuleHandleW(nullptr), nullptr));
+    ShowWindow(above.get(), SW_SHOWNOACTIVATE);
+  }
+  const auto [under, at] = c.pointer == Pointer::kBesideGame  ? std::pair{other_, kInOther}
+                           : c.pointer == Pointer::kAboveGame ? std::pair{above.get(), kInAbove}
+                           : c.gameInFront                    ? std::pair{game_, kInGame}
+                                                              : std::pair{other_, kInOther};
+  // A click activates the window it lands in, which then has the sentinel.
+  Xdotool(MoveTo(at) + L" " + c.xdotool, under);
+  if (under != front) {
+    EXPECT_EQ(ReceivedBy(front), std::vector<Received>{});
+  }
   std::vector<Received> expected;
-  for (auto [message, wParam] : c.reaches) expected.push_back({front, message, wParam});
-  std::vector<Received> got = ReceivedBy(front);
+  for (auto [message, wParam] : c.reaches) expected.push_back({under, message, wParam});
+  std::vector<Received> got = ReceivedBy(under);
   // The up of a keypad key held with `keydown` comes as the key or as the
   // arrow key of its place, as xdotool's NumLock presses fall.
   for (Received& r : got) {
@@ -317,6 +343,19 @@ const InputCase kInputCases[] = {
      {Record(kInGame)},
      {{WM_KEYDOWN, VK_NUMPAD3}, {WM_KEYUP, VK_NUMPAD3}}},
     {"OtherWindowInFrontGetsMiddleClick", false, L"click 2", {}, {{WM_MBUTTONDOWN, 0}, {WM_MBUTTONUP, 0}}},
+    // With the game in front, a click beside it or over a window above it is that window's.
+    {"MiddleClickBesideGameReachesTheWindowThere",
+     true,
+     L"click 2",
+     {},
+     {{WM_MBUTTONDOWN, 0}, {WM_MBUTTONUP, 0}},
+     Pointer::kBesideGame},
+    {"MiddleClickOverAWindowAboveGameReachesIt",
+     true,
+     L"click 2",
+     {},
+     {{WM_MBUTTONDOWN, 0}, {WM_MBUTTONUP, 0}},
+     Pointer::kAboveGame},
     {"OtherWindowInFrontGetsF6ToF8",
      false,
      L"key F6 key F7 key F8",
