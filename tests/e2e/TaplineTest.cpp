@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <ostream>
@@ -157,21 +158,24 @@ std::vector<Received> ReceivedBy(HWND window) {
   });
   return result;
 }
-bool HasSentinel(HWND window) {
+std::ptrdiff_t Sentinels(HWND window) {
   const std::lock_guard guard(logLock);
-  return std::count(received.begin(), received.end(), Received{window, WM_KEYUP, kSentinel}) > 0;
+  return std::count(received.begin(), received.end(), Received{window, WM_KEYUP, kSentinel});
 }
+bool HasSentinel(HWND window) { return Sentinels(window) > 0; }
 
-int ThreadsOfThisProcess() {
+std::vector<DWORD> ThreadIdsOfThisProcess() {
   const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
   THREADENTRY32 entry{sizeof entry};
-  int count = 0;
+  std::vector<DWORD> ids;
   for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
-    if (entry.th32OwnerProcessID == GetCurrentProcessId()) ++count;
+    if (entry.th32OwnerProcessID == GetCurrentProcessId()) ids.push_back(entry.th32ThreadID);
   }
   CloseHandle(snapshot);
-  return count;
+  std::sort(ids.begin(), ids.end());
+  return ids;
 }
+int ThreadsOfThisProcess() { return static_cast<int>(ThreadIdsOfThisProcess().size()); }
 
 // Keys through SendInput, for what xdotool cannot give: auto-repeated downs.
 void SendKey(WORD vk, bool up) {
@@ -221,7 +225,12 @@ class TaplineTest : public ::testing::Test {
     sethook_ = reinterpret_cast<int (*)()>(reinterpret_cast<void*>(GetProcAddress(library_, "sethook")));
     removehook_ =
         reinterpret_cast<int (*)()>(reinterpret_cast<void*>(GetProcAddress(library_, "removehook")));
-    ASSERT_TRUE(sethook_ && removehook_);
+    // The library's exports for tests only.
+    drophooks_ = reinterpret_cast<int (*)()>(
+        reinterpret_cast<void*>(GetProcAddress(library_, "taplinetest_drophooks")));
+    installs_ = reinterpret_cast<int (*)()>(
+        reinterpret_cast<void*>(GetProcAddress(library_, "taplinetest_installs")));
+    ASSERT_TRUE(sethook_ && removehook_ && drophooks_ && installs_);
     ASSERT_EQ(sethook_(), 1);
     Front(game_);
   }
@@ -247,8 +256,9 @@ class TaplineTest : public ::testing::Test {
   // it and, unless told that it is stuck, Zandor's thread has handled what the
   // hooks posted before.
   void Xdotool(const std::wstring& args, HWND front, bool mainResponds = true) {
+    const std::ptrdiff_t sentinels = Sentinels(front);
     StartXdotool(args + L" key F9");
-    ASSERT_TRUE(PumpUntil([&] { return HasSentinel(front); })) << "the sentinel never came";
+    ASSERT_TRUE(PumpUntil([&] { return Sentinels(front) > sentinels; })) << "the sentinel never came";
     if (!mainResponds) return;
     const int marks = marksHandled.load();
     PostMessageW(main_, kMark, 0, 0);  // behind them in the queue
@@ -261,6 +271,8 @@ class TaplineTest : public ::testing::Test {
   HMODULE library_ = nullptr;
   int (*sethook_)() = nullptr;
   int (*removehook_)() = nullptr;
+  int (*drophooks_)() = nullptr;
+  int (*installs_)() = nullptr;
 
  private:
   std::thread mainThread_;
@@ -413,6 +425,39 @@ TEST_F(TaplineTest, InputFlowsWhileZandorsThreadIsStuck) {
   SetEvent(mainGate);
   EXPECT_TRUE(PumpUntil([] { return Posts().size() == 2; }));
   EXPECT_EQ(Posts(), (std::vector<Post>{Replay(1), Record(kInGame)}));
+}
+
+// --- Hooks that Windows drops ----------------------------------------------------
+
+// Windows drops a hook that once overran its time without a word; no test can
+// make that happen under Wine, so the library's test export drops them the
+// same way. Wine 8 counts xdotool's input in GetLastInputInfo as Windows
+// counts the hardware's. The input the
+// system sees and the hooks miss brings them back, and the gestures with them.
+TEST_F(TaplineTest, DroppedHooksComeBackWithTheNextInput) {
+  const int installs = installs_();
+  ASSERT_EQ(drophooks_(), 1);
+  Xdotool(MoveTo(kInGame) + L" click 2", game_);
+  EXPECT_EQ(ReceivedBy(game_), (std::vector<Received>{{game_, WM_MBUTTONDOWN, 0}, {game_, WM_MBUTTONUP, 0}}))
+      << "the click was not lost";
+  ASSERT_TRUE(PumpUntil([&] { return installs_() > installs; })) << "never installed again";
+  Xdotool(L"click 2 key F6", game_);
+  EXPECT_EQ(Posts(), (std::vector<Post>{Record(kInGame), Replay(1)}));
+}
+
+// Only removehook ends the hook thread: a WM_QUIT from anyone else does not.
+TEST_F(TaplineTest, HookThreadOutlivesAStrayQuit) {
+  removehook_();
+  const std::vector<DWORD> before = ThreadIdsOfThisProcess();
+  ASSERT_EQ(sethook_(), 1);
+  std::vector<DWORD> hookThread;
+  const std::vector<DWORD> after = ThreadIdsOfThisProcess();
+  std::set_difference(after.begin(), after.end(), before.begin(), before.end(),
+                      std::back_inserter(hookThread));
+  ASSERT_EQ(hookThread.size(), 1u);
+  ASSERT_TRUE(PostThreadMessageW(hookThread[0], WM_QUIT, 0, 0));
+  // Handled behind the quit, in the thread's queue; 0 once the thread has ended.
+  EXPECT_EQ(drophooks_(), 1);
 }
 
 // --- Switching on and off ---------------------------------------------------------
