@@ -8,9 +8,10 @@
 //           the number pad keys 1 to 3 held at that moment);
 //   replay: F6, F7, F8 for slots 1, 2, 3; once per press, not per auto-repeat.
 //
-// A gesture acts only when `canAct` holds (the game in front and Zandor's main
-// window there); it is asked only for the down of a new gesture, so ordinary
-// input and the rest of a gesture never pay for it. The up of a gesture goes
+// A gesture acts only when `canAct` holds (the game in front, for a click the
+// pointer over it, and Zandor's main window there); it is asked only for the
+// down of a new gesture, so ordinary input and the rest of a gesture never pay
+// for it. The up of a gesture goes
 // the way its down went, so nobody ever sees half of one.
 
 #include <array>

@@ -4,6 +4,11 @@
 // thread, so input flows on while that thread sleeps before a replay or runs
 // a modal dialog.
 //
+// Windows removes a low-level hook whose procedure once overran
+// LowLevelHooksTimeout, silently. So the thread runs at time-critical
+// priority, and a watchdog on it installs the hooks again when the system
+// saw input that they did not (Watchdog.h).
+//
 // sethook and removehook must not be called with the loader lock held (from
 // a DllMain): they start and join the thread. The library has no DllMain.
 
@@ -12,7 +17,10 @@
 
 #include <windows.h>
 
+#include <atomic>
+
 #include "Gestures.h"
+#include "Watchdog.h"
 #include "feed/GameWindow.h"
 
 extern "C" IMAGE_DOS_HEADER __ImageBase;
@@ -22,13 +30,24 @@ namespace {
 constexpr UINT kHookNotify = WM_USER + 1;
 constexpr wchar_t kMainClass[] = L"TfrmZandorMain";
 
+constexpr UINT kWatchEveryMs = 250;
+// Longer than an event takes to reach the hook procedures on a busy machine.
+constexpr DWORD kGraceMs = 250;
+
 // Touched only by the hook thread (the hook procedures run on it).
 tapline::Gestures gestures;
+HHOOK mouseHook = nullptr;
+HHOOK keyboardHook = nullptr;
+DWORD lastHooked = 0;  // GetTickCount() as the last event reached a hook procedure
 
-// Guards the two below; sethook and removehook may come from any thread.
+// Guards the three below; sethook and removehook may come from any thread.
 SRWLOCK lock = SRWLOCK_INIT;
 HANDLE hookThread = nullptr;
 DWORD hookThreadId = 0;
+std::atomic<bool> stopping = false;  // set by removehook before its WM_QUIT
+
+// For the tests only (taplinetest_*): how often the hooks went in.
+std::atomic<int> installs = 0;
 
 // Zandor's main window in our own process; another copy of Zandor has one too.
 HWND FindMainWindow() {
@@ -42,10 +61,20 @@ HWND FindMainWindow() {
   return nullptr;
 }
 
+// Whether `window` is the top-level window under the screen point. Neither
+// call sends a message: WindowFromPoint asks a window by WM_NCHITTEST only
+// when it is the calling thread's, and this thread has none. The hook's point
+// is in physical pixels; so is this thread's view, Zandor being per-monitor aware.
+bool IsUnder(HWND window, POINT at) { return GetAncestor(WindowFromPoint(at), GA_ROOT) == window; }
+
 // Asked only for the down of a new gesture. Without a main window to tell,
-// the event passes, so no input is eaten for nothing.
-HWND MainWindowIfGameInFront() {
-  return zandor::IsGameWindow(GetForegroundWindow()) ? FindMainWindow() : nullptr;
+// the event passes, so no input is eaten for nothing. A click counts only
+// over the game itself: one beside it (another screen, a window above the
+// game, the task bar) is that window's.
+HWND MainWindowIfGameInFront(const POINT* click = nullptr) {
+  const HWND front = GetForegroundWindow();
+  if (!zandor::IsGameWindow(front) || (click && !IsUnder(front, *click))) return nullptr;
+  return FindMainWindow();
 }
 
 // Posts and swallows as decided; everything else goes down the chain.
@@ -58,6 +87,7 @@ LRESULT Apply(const tapline::Decision& d, HWND main, int code, WPARAM wParam, LP
 // the hardware's: the library injects nothing itself, and Zandor's replay
 // posts window messages, which no hook sees.
 LRESULT CALLBACK MouseProc(int code, WPARAM wParam, LPARAM lParam) {
+  lastHooked = GetTickCount();
   if (code != HC_ACTION || (wParam != WM_MBUTTONDOWN && wParam != WM_MBUTTONUP)) {
     return CallNextHookEx(nullptr, code, wParam, lParam);
   }
@@ -65,11 +95,12 @@ LRESULT CALLBACK MouseProc(int code, WPARAM wParam, LPARAM lParam) {
   HWND main = nullptr;
   // The point as the hook reports it: physical screen pixels.
   const auto d = gestures.Middle(wParam == WM_MBUTTONDOWN, event.pt.x, event.pt.y,
-                                 [&] { return (main = MainWindowIfGameInFront()) != nullptr; });
+                                 [&] { return (main = MainWindowIfGameInFront(&event.pt)) != nullptr; });
   return Apply(d, main, code, wParam, lParam);
 }
 
 LRESULT CALLBACK KeyboardProc(int code, WPARAM wParam, LPARAM lParam) {
+  lastHooked = GetTickCount();
   const auto& event = *reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
   if (code != HC_ACTION || !tapline::IsReplayKey(event.vkCode)) {
     return CallNextHookEx(nullptr, code, wParam, lParam);
@@ -88,24 +119,79 @@ struct Start {
   bool ok = false;
 };
 
+void Unhook() {
+  // A hook that Windows dropped is gone already; unhooking it again only fails.
+  if (keyboardHook) UnhookWindowsHookEx(keyboardHook);
+  if (mouseHook) UnhookWindowsHookEx(mouseHook);
+  keyboardHook = mouseHook = nullptr;
+}
+
+// Both hooks in, on top of the chain, or neither.
+bool Hook() {
+  Unhook();
+  const HMODULE self = reinterpret_cast<HMODULE>(&__ImageBase);
+  mouseHook = SetWindowsHookExW(WH_MOUSE_LL, MouseProc, self, 0);
+  keyboardHook = mouseHook ? SetWindowsHookExW(WH_KEYBOARD_LL, KeyboardProc, self, 0) : nullptr;
+  if (!keyboardHook) {
+    Unhook();
+    return false;
+  }
+  lastHooked = GetTickCount();  // what came before is no loss of theirs
+  ++installs;
+  return true;
+}
+
+// The watchdog's tick: hooks that failed to go in are tried again, hooks
+// that went silent are installed again.
+void Watch() {
+  LASTINPUTINFO input{sizeof input};
+  if (!keyboardHook || (GetLastInputInfo(&input) &&
+                        tapline::HooksDropped(input.dwTime, lastHooked, GetTickCount(), kGraceMs))) {
+    Hook();
+  }
+}
+
+// A thread message of the tests (taplinetest_drophooks): the hooks go as
+// Windows drops them, handles kept, so that only the watchdog can notice.
+UINT DropForTestsMessage() {
+  static const UINT message = RegisterWindowMessageW(L"Tapline.DropHooksForTests");
+  return message;
+}
+
 DWORD WINAPI HookThread(void* param) {
   auto& start = *static_cast<Start*>(param);
   const HMODULE module = start.module;
+  // Low-level hooks are called in the input's path; a normal-priority thread
+  // may wait its turn longer than Windows waits for a hook on a busy machine.
+  // This one only waits or runs for microseconds, so it starves nobody.
+  SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
   MSG msg;
   // The queue exists before sethook returns, so removehook's WM_QUIT finds it.
   PeekMessageW(&msg, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
   gestures = {};
-  const HMODULE self = reinterpret_cast<HMODULE>(&__ImageBase);
-  HHOOK mouse = SetWindowsHookExW(WH_MOUSE_LL, MouseProc, self, 0);
-  HHOOK keyboard = mouse ? SetWindowsHookExW(WH_KEYBOARD_LL, KeyboardProc, self, 0) : nullptr;
-  const bool ok = keyboard != nullptr;
-  if (!ok && mouse) UnhookWindowsHookEx(mouse);
+  const bool ok = Hook();
   start.ok = ok;
   SetEvent(start.ready);  // `start` is gone from here on
   if (ok) {
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
-    UnhookWindowsHookEx(keyboard);
-    UnhookWindowsHookEx(mouse);
+    const UINT_PTR watchdog = SetTimer(nullptr, 0, kWatchEveryMs, nullptr);
+    for (;;) {
+      const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+      // Only removehook ends the loop: a WM_QUIT posted by anyone else (any
+      // code in the process may) would leave the gestures dead.
+      if (got == 0 && stopping) break;
+      if (got <= 0) continue;
+      if (msg.message == WM_TIMER && !msg.hwnd && msg.wParam == watchdog) {
+        Watch();
+      } else if (msg.message == DropForTestsMessage() && !msg.hwnd) {
+        if (keyboardHook) UnhookWindowsHookEx(keyboardHook);
+        if (mouseHook) UnhookWindowsHookEx(mouseHook);
+        SetEvent(reinterpret_cast<HANDLE>(msg.lParam));
+      } else {
+        DispatchMessageW(&msg);
+      }
+    }
+    KillTimer(nullptr, watchdog);
+    Unhook();
   }
   FreeLibraryAndExitThread(module, 0);
 }
@@ -129,6 +215,7 @@ TAPLINE_API int sethook(void) {
     return 0;
   }
   start.ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  stopping = false;
   DWORD id = 0;
   HANDLE thread = start.ready ? CreateThread(nullptr, 0, HookThread, &start, 0, &id) : nullptr;
   if (!thread) {
@@ -152,6 +239,7 @@ TAPLINE_API int sethook(void) {
 TAPLINE_API int removehook(void) {
   const Locked locked;
   if (!hookThread) return 1;
+  stopping = true;
   // Posted again should the thread's queue be full.
   do {
     PostThreadMessageW(hookThreadId, WM_QUIT, 0, 0);
@@ -161,3 +249,22 @@ TAPLINE_API int removehook(void) {
   hookThreadId = 0;
   return 1;
 }
+
+// For the tests only, not declared in Tapline.h: the hooks dropped behind the
+// watchdog's back, as Windows drops a hook that overran its time (which no
+// test can bring about under Wine), and how often they have been installed.
+// 0 when off.
+TAPLINE_API int taplinetest_drophooks(void) {
+  const Locked locked;
+  if (!hookThread) return 0;
+  const HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (!done) return 0;
+  const HANDLE waits[] = {done, hookThread};
+  const bool dropped =
+      PostThreadMessageW(hookThreadId, DropForTestsMessage(), 0, reinterpret_cast<LPARAM>(done)) &&
+      WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0;
+  CloseHandle(done);
+  return dropped ? 1 : 0;
+}
+
+TAPLINE_API int taplinetest_installs(void) { return installs; }

@@ -22,10 +22,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
+#include <memory>
 #include <mutex>
 #include <ostream>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "tapline/Gestures.h"
@@ -43,8 +46,11 @@ constexpr wchar_t kGameClass[] = L"WindowsForms10.Window.8.app.0.tapline_test";
 constexpr wchar_t kOtherClass[] = L"TaplineTestOther";
 constexpr RECT kGameRect{40, 40, 40 + 880, 40 + 730};
 constexpr RECT kOtherRect{1000, 100, 1000 + 500, 100 + 400};
+// A topmost window over the game's lower right, as another program's can be.
+constexpr RECT kAboveRect{600, 560, 600 + 250, 560 + 150};
 constexpr POINT kInGame{300, 420};
 constexpr POINT kInOther{1200, 300};
+constexpr POINT kInAbove{700, 620};
 
 struct Post {
   WPARAM code;
@@ -152,21 +158,24 @@ std::vector<Received> ReceivedBy(HWND window) {
   });
   return result;
 }
-bool HasSentinel(HWND window) {
+std::ptrdiff_t Sentinels(HWND window) {
   const std::lock_guard guard(logLock);
-  return std::count(received.begin(), received.end(), Received{window, WM_KEYUP, kSentinel}) > 0;
+  return std::count(received.begin(), received.end(), Received{window, WM_KEYUP, kSentinel});
 }
+bool HasSentinel(HWND window) { return Sentinels(window) > 0; }
 
-int ThreadsOfThisProcess() {
+std::vector<DWORD> ThreadIdsOfThisProcess() {
   const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
   THREADENTRY32 entry{sizeof entry};
-  int count = 0;
+  std::vector<DWORD> ids;
   for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
-    if (entry.th32OwnerProcessID == GetCurrentProcessId()) ++count;
+    if (entry.th32OwnerProcessID == GetCurrentProcessId()) ids.push_back(entry.th32ThreadID);
   }
   CloseHandle(snapshot);
-  return count;
+  std::sort(ids.begin(), ids.end());
+  return ids;
 }
+int ThreadsOfThisProcess() { return static_cast<int>(ThreadIdsOfThisProcess().size()); }
 
 // Keys through SendInput, for what xdotool cannot give: auto-repeated downs.
 void SendKey(WORD vk, bool up) {
@@ -216,7 +225,12 @@ class TaplineTest : public ::testing::Test {
     sethook_ = reinterpret_cast<int (*)()>(reinterpret_cast<void*>(GetProcAddress(library_, "sethook")));
     removehook_ =
         reinterpret_cast<int (*)()>(reinterpret_cast<void*>(GetProcAddress(library_, "removehook")));
-    ASSERT_TRUE(sethook_ && removehook_);
+    // The library's exports for tests only.
+    drophooks_ = reinterpret_cast<int (*)()>(
+        reinterpret_cast<void*>(GetProcAddress(library_, "taplinetest_drophooks")));
+    installs_ = reinterpret_cast<int (*)()>(
+        reinterpret_cast<void*>(GetProcAddress(library_, "taplinetest_installs")));
+    ASSERT_TRUE(sethook_ && removehook_ && drophooks_ && installs_);
     ASSERT_EQ(sethook_(), 1);
     Front(game_);
   }
@@ -242,8 +256,9 @@ class TaplineTest : public ::testing::Test {
   // it and, unless told that it is stuck, Zandor's thread has handled what the
   // hooks posted before.
   void Xdotool(const std::wstring& args, HWND front, bool mainResponds = true) {
+    const std::ptrdiff_t sentinels = Sentinels(front);
     StartXdotool(args + L" key F9");
-    ASSERT_TRUE(PumpUntil([&] { return HasSentinel(front); })) << "the sentinel never came";
+    ASSERT_TRUE(PumpUntil([&] { return Sentinels(front) > sentinels; })) << "the sentinel never came";
     if (!mainResponds) return;
     const int marks = marksHandled.load();
     PostMessageW(main_, kMark, 0, 0);  // behind them in the queue
@@ -256,6 +271,8 @@ class TaplineTest : public ::testing::Test {
   HMODULE library_ = nullptr;
   int (*sethook_)() = nullptr;
   int (*removehook_)() = nullptr;
+  int (*drophooks_)() = nullptr;
+  int (*installs_)() = nullptr;
 
  private:
   std::thread mainThread_;
@@ -264,13 +281,17 @@ class TaplineTest : public ::testing::Test {
 
 // --- Real input, case by case ---------------------------------------------------
 
+// Where the pointer is while xdotool plays.
+enum class Pointer { kOverFront, kBesideGame, kAboveGame };
+
 struct InputCase {
   const char* name;
-  bool gameInFront;  // else the other window is in front (and under the pointer)
+  bool gameInFront;  // else the other window is in front
   std::wstring xdotool;
   std::vector<Post> posted;
-  // What the front window receives; `F` stands for it.
+  // What the window under the pointer receives.
   std::vector<std::pair<UINT, WPARAM>> reaches;
+  Pointer pointer = Pointer::kOverFront;
 };
 void PrintTo(const InputCase& c, std::ostream* out) { *out << c.name; }
 
@@ -279,11 +300,28 @@ class TaplineInput : public TaplineTest, public ::testing::WithParamInterface<In
 TEST_P(TaplineInput, PostsAndPassesAsDecided) {
   const InputCase& c = GetParam();
   const HWND front = c.gameInFront ? game_ : other_;
+  std::unique_ptr<std::remove_pointer_t<HWND>, decltype(&DestroyWindow)> above(nullptr, &DestroyWindow);
   Front(front);
-  Xdotool(MoveTo(c.gameInFront ? kInGame : kInOther) + L" " + c.xdotool, front);
+  if (c.pointer == Pointer::kAboveGame) {
+    // Shown after the game came to front, so that the X server stacks it above the game too.
+    above.reset(CreateWindowExW(WS_EX_TOPMOST, kOtherClass, kOtherClass, WS_POPUP, kAboveRect.left,
+                                kAboveRect.top, kAboveRect.right - kAboveRect.left,
+                                kAboveRect.bottom - kAboveRect.top, nullptr, nullptr,
+                                GetModuleHandleW(nullptr), nullptr));
+    ShowWindow(above.get(), SW_SHOWNOACTIVATE);
+  }
+  const auto [under, at] = c.pointer == Pointer::kBesideGame  ? std::pair{other_, kInOther}
+                           : c.pointer == Pointer::kAboveGame ? std::pair{above.get(), kInAbove}
+                           : c.gameInFront                    ? std::pair{game_, kInGame}
+                                                              : std::pair{other_, kInOther};
+  // A click activates the window it lands in, which then has the sentinel.
+  Xdotool(MoveTo(at) + L" " + c.xdotool, under);
+  if (under != front) {
+    EXPECT_EQ(ReceivedBy(front), std::vector<Received>{});
+  }
   std::vector<Received> expected;
-  for (auto [message, wParam] : c.reaches) expected.push_back({front, message, wParam});
-  std::vector<Received> got = ReceivedBy(front);
+  for (auto [message, wParam] : c.reaches) expected.push_back({under, message, wParam});
+  std::vector<Received> got = ReceivedBy(under);
   // The up of a keypad key held with `keydown` comes as the key or as the
   // arrow key of its place, as xdotool's NumLock presses fall.
   for (Received& r : got) {
@@ -317,6 +355,19 @@ const InputCase kInputCases[] = {
      {Record(kInGame)},
      {{WM_KEYDOWN, VK_NUMPAD3}, {WM_KEYUP, VK_NUMPAD3}}},
     {"OtherWindowInFrontGetsMiddleClick", false, L"click 2", {}, {{WM_MBUTTONDOWN, 0}, {WM_MBUTTONUP, 0}}},
+    // With the game in front, a click beside it or over a window above it is that window's.
+    {"MiddleClickBesideGameReachesTheWindowThere",
+     true,
+     L"click 2",
+     {},
+     {{WM_MBUTTONDOWN, 0}, {WM_MBUTTONUP, 0}},
+     Pointer::kBesideGame},
+    {"MiddleClickOverAWindowAboveGameReachesIt",
+     true,
+     L"click 2",
+     {},
+     {{WM_MBUTTONDOWN, 0}, {WM_MBUTTONUP, 0}},
+     Pointer::kAboveGame},
     {"OtherWindowInFrontGetsF6ToF8",
      false,
      L"key F6 key F7 key F8",
@@ -374,6 +425,39 @@ TEST_F(TaplineTest, InputFlowsWhileZandorsThreadIsStuck) {
   SetEvent(mainGate);
   EXPECT_TRUE(PumpUntil([] { return Posts().size() == 2; }));
   EXPECT_EQ(Posts(), (std::vector<Post>{Replay(1), Record(kInGame)}));
+}
+
+// --- Hooks that Windows drops ----------------------------------------------------
+
+// Windows drops a hook that once overran its time without a word; no test can
+// make that happen under Wine, so the library's test export drops them the
+// same way. Wine 8 counts xdotool's input in GetLastInputInfo as Windows
+// counts the hardware's. The input the
+// system sees and the hooks miss brings them back, and the gestures with them.
+TEST_F(TaplineTest, DroppedHooksComeBackWithTheNextInput) {
+  const int installs = installs_();
+  ASSERT_EQ(drophooks_(), 1);
+  Xdotool(MoveTo(kInGame) + L" click 2", game_);
+  EXPECT_EQ(ReceivedBy(game_), (std::vector<Received>{{game_, WM_MBUTTONDOWN, 0}, {game_, WM_MBUTTONUP, 0}}))
+      << "the click was not lost";
+  ASSERT_TRUE(PumpUntil([&] { return installs_() > installs; })) << "never installed again";
+  Xdotool(L"click 2 key F6", game_);
+  EXPECT_EQ(Posts(), (std::vector<Post>{Record(kInGame), Replay(1)}));
+}
+
+// Only removehook ends the hook thread: a WM_QUIT from anyone else does not.
+TEST_F(TaplineTest, HookThreadOutlivesAStrayQuit) {
+  removehook_();
+  const std::vector<DWORD> before = ThreadIdsOfThisProcess();
+  ASSERT_EQ(sethook_(), 1);
+  std::vector<DWORD> hookThread;
+  const std::vector<DWORD> after = ThreadIdsOfThisProcess();
+  std::set_difference(after.begin(), after.end(), before.begin(), before.end(),
+                      std::back_inserter(hookThread));
+  ASSERT_EQ(hookThread.size(), 1u);
+  ASSERT_TRUE(PostThreadMessageW(hookThread[0], WM_QUIT, 0, 0));
+  // Handled behind the quit, in the thread's queue; 0 once the thread has ended.
+  EXPECT_EQ(drophooks_(), 1);
 }
 
 // --- Switching on and off ---------------------------------------------------------
