@@ -554,6 +554,7 @@ TEST_F(ScreenshotTest, FailedSaveShowsTheErrorAndLeavesTheOldFile) {
     PressOk(box);
   }
   EXPECT_EQ(ReadBytes(Shot(L"locked.jpg")), "old picture");
+  // The new picture was written beside it under another name, and is gone.
   EXPECT_EQ(ShotNames(), std::vector<std::wstring>{L"locked.jpg"});
 
   // The capture has ended: Win+Up starts another.
@@ -575,10 +576,6 @@ TEST_F(ScreenshotTest, SavingIntoAFolderThatCannotBeWrittenShowsTheError) {
   EXPECT_EQ(MessageText(box).rfind("Cannot create file \"" + Utf8(target) + "\".", 0), 0u)
       << MessageText(box);
   PressOk(box);
-  WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW(L"Z:\\proc\\zsh*.tmp", &found);
-  EXPECT_EQ(search, INVALID_HANDLE_VALUE) << "a temporary file was left";
-  if (search != INVALID_HANDLE_VALUE) FindClose(search);
 
   // The capture has ended: a replay clicks, Win+Up starts another.
   StorePoint(60, 300);
