@@ -43,7 +43,9 @@ ReplacingFile::~ReplacingFile() {
 }
 
 void ReplacingFile::Commit() {
-  const bool written = std::fflush(stream_) == 0 && !std::ferror(stream_);
+  // On disk before it takes the old file's place: after a power cut the
+  // name holds the old picture or the new one, never an empty file.
+  const bool written = std::fflush(stream_) == 0 && !std::ferror(stream_) && fsync(fileno(stream_)) == 0;
   int error = errno;
   const bool closed = std::fclose(stream_) == 0;
   stream_ = nullptr;

@@ -2,8 +2,12 @@
 // dialog accepts can be written.
 
 #include <windows.h>
+#include <fcntl.h>
+#include <io.h>
 
 #include <cstdio>
+#include <cwchar>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -36,19 +40,50 @@ std::string SystemMessage(DWORD error) {
                            SystemMessage(error));
 }
 
+// The path in the form that lifts MAX_PATH from the file functions: whole,
+// with no "." or "..", behind \\?\ (\\?\UNC\ for a share).
+std::wstring LongPath(const std::filesystem::path& path) {
+  const std::wstring given = path.wstring();
+  if (given.starts_with(L"\\\\?\\")) return given;
+  std::wstring full(GetFullPathNameW(given.c_str(), 0, nullptr, nullptr), L'\0');
+  full.resize(GetFullPathNameW(given.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr));
+  if (full.empty()) return given;
+  if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
+}
+
+// Creates a file under a name of the GetTempFileNameW pattern (zshXXXX.tmp)
+// that nobody else holds. GetTempFileNameW itself takes no folder longer
+// than MAX_PATH.
+HANDLE CreateTemporary(const std::wstring& folder, std::wstring& name) {
+  const DWORD start = GetTickCount();
+  for (DWORD i = 0; i < 0x10000; ++i) {
+    wchar_t suffix[16];
+    swprintf(suffix, std::size(suffix), L"\\zsh%04X.tmp", static_cast<unsigned>((start + i) & 0xFFFF));
+    name = folder + suffix;
+    const HANDLE file =
+        CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return file;
+  }
+  SetLastError(ERROR_FILE_EXISTS);
+  return INVALID_HANDLE_VALUE;
+}
+
 }  // namespace
 
 ReplacingFile::ReplacingFile(std::filesystem::path target) : target_(std::move(target)) {
-  const std::filesystem::path folder = target_.has_parent_path() ? target_.parent_path() : L".";
-  // GetTempFileNameW creates the file under a name nobody else holds.
-  wchar_t name[MAX_PATH];
-  if (!GetTempFileNameW(folder.c_str(), L"zsh", 0, name)) Fail(target_, GetLastError());
+  const std::wstring folder = LongPath(target_.has_parent_path() ? target_.parent_path() : L".");
+  std::wstring name;
+  const HANDLE file = CreateTemporary(folder, name);
+  if (file == INVALID_HANDLE_VALUE) Fail(target_, GetLastError());
   temporary_ = name;
-  stream_ = _wfopen(name, L"wb");
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_WRONLY | _O_BINARY);
+  if (fd < 0) CloseHandle(file);
+  stream_ = fd < 0 ? nullptr : _fdopen(fd, "wb");
   if (!stream_) {
-    const DWORD error = GetLastError();
-    DeleteFileW(name);
-    Fail(target_, error ? error : ERROR_ACCESS_DENIED);
+    if (fd >= 0) _close(fd);
+    DeleteFileW(name.c_str());
+    Fail(target_, ERROR_NOT_ENOUGH_MEMORY);
   }
 }
 
@@ -58,11 +93,14 @@ ReplacingFile::~ReplacingFile() {
 }
 
 void ReplacingFile::Commit() {
-  const bool written = std::fflush(stream_) == 0 && !std::ferror(stream_);
+  // On disk before it takes the old file's place: after a power cut the
+  // name holds the old picture or the new one, never an empty file.
+  const bool written = std::fflush(stream_) == 0 && !std::ferror(stream_) &&
+                       FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream_))));
   const bool closed = std::fclose(stream_) == 0;
   stream_ = nullptr;
   if (!written || !closed) Fail(target_, ERROR_WRITE_FAULT);
-  if (!MoveFileExW(temporary_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+  if (!MoveFileExW(temporary_.c_str(), LongPath(target_).c_str(), MOVEFILE_REPLACE_EXISTING)) {
     Fail(target_, GetLastError());
   }
   committed_ = true;

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "screenshot/CaptureArea.h"
 #include "win/UniqueHandle.h"
 
 namespace zandor {
@@ -63,6 +64,9 @@ RgbImage ScreenPixels::ToRgb() const {
 }
 
 std::optional<RECT> VisibleRect(HWND window) {
+  // Wine without a window manager shows a minimised window as a strip of its
+  // title at the foot of the screen: nothing of the window either.
+  if (IsIconic(window)) return std::nullopt;
   RECT rect{};
   // Windows leaves invisible resize borders around a window; its extended
   // frame bounds leave them out, so no strips of the windows behind get into
@@ -72,7 +76,11 @@ std::optional<RECT> VisibleRect(HWND window) {
       !GetWindowRect(window, &rect)) {
     return std::nullopt;
   }
-  if (rect.right <= rect.left || rect.bottom <= rect.top) return std::nullopt;
+  const int screenX = GetSystemMetrics(SM_XVIRTUALSCREEN);
+  const int screenY = GetSystemMetrics(SM_YVIRTUALSCREEN);
+  const ScreenArea screen{screenX, screenY, screenX + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                          screenY + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+  if (!ShowsOnScreen({rect.left, rect.top, rect.right, rect.bottom}, screen)) return std::nullopt;
   return rect;
 }
 

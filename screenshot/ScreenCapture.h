@@ -45,7 +45,8 @@ class ScreenPixels {
 
 // What the user sees of the window, in physical screen pixels: the visible
 // frame where the window manager reports it, else the window rectangle.
-// Nothing when neither can be read or the rectangle is empty.
+// Nothing when neither can be read, or when nothing of it is on the screen:
+// minimised, empty or off every monitor.
 std::optional<RECT> VisibleRect(HWND window);
 
 // The foreground window's rectangle copied from the screen pixel for pixel,

@@ -64,9 +64,12 @@ bool ForceForegroundWindow(HWND window) {
   if (window == GetForegroundWindow()) return true;
   if (HasForegroundLock()) {
     bool done = false;
-    const DWORD foregroundThread = ThreadOf(GetForegroundWindow());
+    const HWND foreground = GetForegroundWindow();
+    const DWORD foregroundThread = ThreadOf(foreground);
     const DWORD windowThread = ThreadOf(window);
-    if (AttachThreadInput(windowThread, foregroundThread, TRUE)) {
+    // Joined to a hung thread's input, ours can stall with it: a hung window
+    // in front leaves only the lock timeout.
+    if (!IsHungAppWindow(foreground) && AttachThreadInput(windowThread, foregroundThread, TRUE)) {
       BringWindowToTop(window);
       SetForegroundWindow(window);
       AttachThreadInput(windowThread, foregroundThread, FALSE);

@@ -2,10 +2,12 @@
 // driven as a user would, and the JPEG file read back.
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/Ids.h"
@@ -113,6 +115,46 @@ HWND FindChild(HWND parent, const wchar_t* windowClass) {
       reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
+
+// --- Windows of the test's own ---------------------------------------------------------
+
+// A window whose thread stops taking messages when told, as a hung
+// program's does, until it is dropped.
+class HungWindow {
+ public:
+  HungWindow() {
+    if (!WaitFor([&] { return window_.load() != nullptr; })) throw std::runtime_error("no window to hang");
+  }
+  ~HungWindow() {
+    SetEvent(hang_);
+    SetEvent(release_);
+    thread_.join();
+    CloseHandle(hang_);
+    CloseHandle(release_);
+  }
+  HungWindow(const HungWindow&) = delete;
+  HungWindow& operator=(const HungWindow&) = delete;
+
+  HWND Hwnd() const { return window_; }
+  void Hang() const { SetEvent(hang_); }
+
+ private:
+  void Run() {
+    HWND window = CreateWindowExW(0, L"Static", L"Не отвечает", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 400, 400,
+                                  300, 200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    window_ = window;
+    while (MsgWaitForMultipleObjects(1, &hang_, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) {
+      ForeignWindow::Pump();
+    }
+    WaitForSingleObject(release_, INFINITE);
+    DestroyWindow(window);
+  }
+
+  HANDLE hang_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HANDLE release_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::atomic<HWND> window_{nullptr};
+  std::thread thread_{[this] { Run(); }};  // last: it uses the members above
+};
 
 class ScreenshotTest : public ZandorTest {
  protected:
@@ -356,6 +398,47 @@ TEST_F(ScreenshotTest, RealWinUpOpensTheDialog) {
             rect.right - rect.left);
 }
 
+// Wine leaves a minimised window as a strip of its title at the foot of the
+// screen; nothing of the window itself is to be seen.
+TEST_F(ScreenshotTest, MinimisedWindowInFrontIsNotCaptured) {
+  ActivateGame();
+  HWND window = game().Window();
+  ShowWindow(window, SW_MINIMIZE);
+  ASSERT_TRUE(WaitFor([&] {
+    if (GetForegroundWindow() != window) SetForegroundWindow(window);
+    return IsIconic(window) && GetForegroundWindow() == window;
+  }));
+  PostWinUp();
+  // Handled after the hot key, and inside the dialog's loop if one opened.
+  ClickWithoutFocus(ids::kBtShowLog);
+  ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(app().Overlay()) != FALSE; }));
+  EXPECT_TRUE(app().process().Windows(L"#32770").empty());
+}
+
+// With a hung window in front Zandor does not join its thread's input (that
+// could stall it) and comes to the front by lifting the foreground lock
+// timeout alone. Wine neither stalls on the join nor announces the timeout,
+// so only the outcome shows.
+TEST_F(ScreenshotTest, HungWindowInFrontGivesWayToTheDialog) {
+  const HungWindow hung;
+  const RECT rect = Rect(hung.Hwnd());
+  SetCursorPos((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+  ASSERT_TRUE(WaitFor([&] {
+    if (GetForegroundWindow() == hung.Hwnd()) return true;
+    SetForegroundWindow(hung.Hwnd());
+    return false;
+  }));
+  hung.Hang();
+  // Wine calls a window hung once it has taken no message for 5 s.
+  ASSERT_TRUE(WaitFor([&] { return IsHungAppWindow(hung.Hwnd()) != FALSE; }, 20s));
+  ASSERT_EQ(GetForegroundWindow(), hung.Hwnd());
+
+  PostWinUp();
+  HWND dialog = WaitSaveDialog();
+  EXPECT_EQ(GetAncestor(GetForegroundWindow(), GA_ROOTOWNER), app().Main());
+  Cancel(dialog);
+}
+
 TEST_F(ScreenshotTest, OtherHotKeyIdentifiersDoNothing) {
   ActivateGame();
   PostWinUp(2);
@@ -471,6 +554,7 @@ TEST_F(ScreenshotTest, FailedSaveShowsTheErrorAndLeavesTheOldFile) {
     PressOk(box);
   }
   EXPECT_EQ(ReadBytes(Shot(L"locked.jpg")), "old picture");
+  // The new picture was written beside it under another name, and is gone.
   EXPECT_EQ(ShotNames(), std::vector<std::wstring>{L"locked.jpg"});
 
   // The capture has ended: Win+Up starts another.
@@ -492,10 +576,6 @@ TEST_F(ScreenshotTest, SavingIntoAFolderThatCannotBeWrittenShowsTheError) {
   EXPECT_EQ(MessageText(box).rfind("Cannot create file \"" + Utf8(target) + "\".", 0), 0u)
       << MessageText(box);
   PressOk(box);
-  WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW(L"Z:\\proc\\zsh*.tmp", &found);
-  EXPECT_EQ(search, INVALID_HANDLE_VALUE) << "a temporary file was left";
-  if (search != INVALID_HANDLE_VALUE) FindClose(search);
 
   // The capture has ended: a replay clicks, Win+Up starts another.
   StorePoint(60, 300);

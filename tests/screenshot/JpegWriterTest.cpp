@@ -10,6 +10,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "screenshot/JpegWriter.h"
@@ -155,13 +156,31 @@ TEST(JpegQualityTest, TablesAreTheStandardOnesScaledForQuality72) {
 
 // --- Replacing and failing ------------------------------------------------------------
 
-TEST_F(JpegWriterTest, ReplacesAnExistingFileAndLeavesNothingElse) {
-  const fs::path path = folder() / fs::path(u8"Улов 3,1 кг.jpg");
+// The folder the file goes into, below the test's folder: the test's folder
+// itself, and one whose path is longer than MAX_PATH (260).
+class JpegWriterReplaceTest : public JpegWriterTest, public ::testing::WithParamInterface<int> {};
+
+INSTANTIATE_TEST_SUITE_P(Folders, JpegWriterReplaceTest, ::testing::Values(0, 3),
+                         [](const auto& info) { return info.param ? "PathLongerThanMaxPath" : "Short"; });
+
+TEST_P(JpegWriterReplaceTest, ReplacesAnExistingFileAndLeavesNothingElse) {
+  fs::path into = folder();
+  for (int i = 0; i < GetParam(); ++i) into /= std::string(100, static_cast<char>('a' + i));
+  fs::create_directories(into);
+  const fs::path path = into / fs::path(u8"Улов 3,1 кг.jpg");
+  ASSERT_EQ(GetParam() > 0, into.string().size() > 260);
   WriteFile(path, "old picture");
   WriteJpeg(Blocks(32, 32).View(), path);
 
   EXPECT_EQ(jpegtest::ReadMarkers(ReadFile(path)).width, 32);
-  EXPECT_EQ(Listing(folder()), std::set<fs::path>{path.filename()});
+  // Nothing else beside it: without it, its folders can go. (MinGW's folder
+  // listing stops at MAX_PATH; removing a folder does not.)
+  fs::remove(path);
+  for (fs::path f = into; f != folder(); f = f.parent_path()) {
+    std::error_code error;
+    ASSERT_TRUE(fs::remove(f, error)) << error.message();
+  }
+  EXPECT_TRUE(fs::is_empty(folder()));
 }
 
 struct FailureCase {
