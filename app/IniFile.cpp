@@ -23,12 +23,6 @@ std::wstring ExecutablePath() {
   }
 }
 
-// The ANSI name of a path that the 8-bit file functions can open, if any.
-std::string AnsiName(const std::wstring& path) {
-  if (path.size() >= MAX_PATH) return {};
-  return win::ToAnsiExactly(path).value_or("");
-}
-
 // Without an ANSI name (8.3 names switched off on the volume) the wide
 // profile functions take the file, with the values converted: then the
 // system's code page decides the bytes in the file.
@@ -76,18 +70,19 @@ void TIniFile::WriteString(const std::string& section, const std::string& key, c
   if (!written) throw EIniFileException("Unable to write to " + win::ToUtf8(location_.path));
 }
 
+SystemNames WindowsNames() {
+  return {
+      [](const std::wstring& text) { return win::ToAnsiExactly(text); },
+      [](const std::wstring& path, wchar_t* buffer, size_t size) -> size_t {
+        return GetShortPathNameW(path.c_str(), buffer, static_cast<DWORD>(size));
+      },
+  };
+}
+
 SettingsLocation SettingsPath() {
   std::wstring folder = ExecutablePath();
   folder.resize(folder.find_last_of(L"\\:") + 1);
-  constexpr wchar_t kName[] = L"key.ini";
-  SettingsLocation location{folder + kName, AnsiName(folder + kName)};
-  if (location.ansiPath.empty()) {
-    std::wstring shortFolder(folder.size() + 1, L'\0');
-    shortFolder.resize(
-        GetShortPathNameW(folder.c_str(), shortFolder.data(), static_cast<DWORD>(shortFolder.size())));
-    if (!shortFolder.empty()) location.ansiPath = AnsiName(shortFolder + kName);
-  }
-  return location;
+  return LocateSettings(folder, WindowsNames());
 }
 
 }  // namespace zandor
