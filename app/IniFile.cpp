@@ -23,10 +23,12 @@ std::wstring ExecutablePath() {
   }
 }
 
-// Without an ANSI name (8.3 names switched off on the volume) the wide
-// profile functions take the file, with the values converted: then the
-// system's code page decides the bytes in the file.
-std::wstring Wide(const std::string& cp1251) { return win::FromCp1251(cp1251); }
+// Without an ANSI name (no 8.3 names on the volume) the wide profile
+// functions take the file. They write and read it in the ANSI code page, so
+// the values convert through that code page, as the 8-bit functions do: the
+// file holds the same bytes either way.
+std::wstring Wide(const std::string& bytes) { return win::ToWide(bytes, CP_ACP); }
+std::string Bytes(const std::wstring& wide) { return win::FromWide(wide, CP_ACP); }
 
 }  // namespace
 
@@ -49,7 +51,7 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
     std::wstring value(kValueBuffer, L'\0');
     value.resize(GetPrivateProfileStringW(Wide(section).c_str(), Wide(key).c_str(), Wide(fallback).c_str(),
                                           value.data(), kValueBuffer, location_.path.c_str()));
-    return win::ToCp1251(value);
+    return Bytes(value);
   }
   std::string value(kValueBuffer, '\0');
   value.resize(GetPrivateProfileStringA(section.c_str(), key.c_str(), fallback.c_str(), value.data(),
