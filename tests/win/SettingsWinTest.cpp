@@ -13,6 +13,7 @@
 
 #include "app/IniFile.h"
 #include "macros/ClickPoint.h"
+#include "win/WinText.h"
 
 namespace zandor {
 namespace {
@@ -59,8 +60,8 @@ void WriteBytes(const std::wstring& path, const std::string& bytes) {
 
 // The program's bytes (code page 1251): a nickname, and the title of the
 // game's window, under which a click point is kept.
-const std::string kNick = "\xCA\xF0\xFE\xF7\xEE\xEA";           // Крючок
-const std::string kTitle = "\xD0\xF3\xF1\xF1\xEA\xE0\xFF \xD0\xFB\xE1\xE0\xEB\xEA\xE0";  // Русская Рыбалка
+const std::string kNick = win::ToCp1251(L"Крючок");
+const std::string kTitle = win::ToCp1251(L"Русская Рыбалка");
 
 TEST(SettingsWin, WithoutAShortNameTheFileHoldsTheBytesOfThe8BitFunctions) {
   if (const char* acp = std::getenv("ZANDOR_WIN_ACP")) {
