@@ -23,16 +23,12 @@ std::wstring ExecutablePath() {
   }
 }
 
-// The ANSI name of a path that the 8-bit file functions can open, if any.
-std::string AnsiName(const std::wstring& path) {
-  if (path.size() >= MAX_PATH) return {};
-  return win::ToAnsiExactly(path).value_or("");
-}
-
-// Without an ANSI name (8.3 names switched off on the volume) the wide
-// profile functions take the file, with the values converted: then the
-// system's code page decides the bytes in the file.
-std::wstring Wide(const std::string& cp1251) { return win::FromCp1251(cp1251); }
+// Without an ANSI name (no 8.3 names on the volume) the wide profile
+// functions take the file. They write and read it in the ANSI code page, so
+// the values convert through that code page, as the 8-bit functions do: the
+// file holds the same bytes either way.
+std::wstring Wide(const std::string& bytes) { return win::ToWide(bytes, CP_ACP); }
+std::string Bytes(const std::wstring& wide) { return win::FromWide(wide, CP_ACP); }
 
 }  // namespace
 
@@ -55,7 +51,7 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
     std::wstring value(kValueBuffer, L'\0');
     value.resize(GetPrivateProfileStringW(Wide(section).c_str(), Wide(key).c_str(), Wide(fallback).c_str(),
                                           value.data(), kValueBuffer, location_.path.c_str()));
-    return win::ToCp1251(value);
+    return Bytes(value);
   }
   std::string value(kValueBuffer, '\0');
   value.resize(GetPrivateProfileStringA(section.c_str(), key.c_str(), fallback.c_str(), value.data(),
@@ -76,18 +72,19 @@ void TIniFile::WriteString(const std::string& section, const std::string& key, c
   if (!written) throw EIniFileException("Unable to write to " + win::ToUtf8(location_.path));
 }
 
+SystemNames WindowsNames() {
+  return {
+      [](const std::wstring& text) { return win::ToAnsiExactly(text); },
+      [](const std::wstring& path, wchar_t* buffer, size_t size) -> size_t {
+        return GetShortPathNameW(path.c_str(), buffer, static_cast<DWORD>(size));
+      },
+  };
+}
+
 SettingsLocation SettingsPath() {
   std::wstring folder = ExecutablePath();
   folder.resize(folder.find_last_of(L"\\:") + 1);
-  constexpr wchar_t kName[] = L"key.ini";
-  SettingsLocation location{folder + kName, AnsiName(folder + kName)};
-  if (location.ansiPath.empty()) {
-    std::wstring shortFolder(folder.size() + 1, L'\0');
-    shortFolder.resize(
-        GetShortPathNameW(folder.c_str(), shortFolder.data(), static_cast<DWORD>(shortFolder.size())));
-    if (!shortFolder.empty()) location.ansiPath = AnsiName(shortFolder + kName);
-  }
-  return location;
+  return LocateSettings(folder, WindowsNames());
 }
 
 }  // namespace zandor

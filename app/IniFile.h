@@ -2,25 +2,21 @@
 
 // The settings object over the system's profile functions. Each use opens it
 // for one run of reads or writes; closing asks the system to flush the file.
-// Values are 8-bit text, the bytes the program holds (code page 1251).
+// Values are 8-bit text, the bytes the program holds (code page 1251). The
+// profile functions are called in their 8-bit form, so that the file holds
+// those bytes unchanged; they need a name of the file in the ANSI code page.
 
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+
+#include "app/SettingsLocation.h"
 
 namespace zandor {
 
 class EIniFileException : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
-};
-
-// Where the settings file is. The profile functions are called in their
-// 8-bit form, so that the file holds the program's bytes unchanged; they
-// need a name of the file in the ANSI code page.
-struct SettingsLocation {
-  std::wstring path;     // the real path, also for messages
-  std::string ansiPath;  // the same file in the ANSI code page; empty when it has no such name
 };
 
 class TIniFile {
@@ -48,5 +44,8 @@ class TIniFile {
 // folder may have no name (a letter the code page lacks, a path too long for
 // the 8-bit functions): its short name stands in then.
 SettingsLocation SettingsPath();
+
+// What Windows says of names: the ANSI spelling and GetShortPathNameW.
+SystemNames WindowsNames();
 
 }  // namespace zandor

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <iterator>
 #include <cstdio>
+#include <cwchar>
 #include <stdexcept>
 
 #include "app/Ids.h"
@@ -321,9 +322,15 @@ AppFolder::AppFolder(const std::wstring& appPath) : appPath_(appPath) {
   if (BuiltZandor().empty() || BuiltTapline().empty()) Fail("this build has no Zandor.exe");
   wchar_t temp[MAX_PATH + 1] = {};
   GetTempPathW(MAX_PATH + 1, temp);
-  root_ = std::wstring(temp) + L"zandor-e2e-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-          std::to_wstring(GetTickCount64()) + L"-" + std::to_wstring(++count);
-  if (!CreateDirectoryW(root_.c_str(), nullptr)) Fail("cannot create " + Utf8(root_));
+  // A valid 8.3 name ("ze" and six hex digits) is its own short name, so the
+  // short path of App() differs from it only where appPath's folders do.
+  for (auto n = (GetCurrentProcessId() << 12) ^ static_cast<DWORD>(GetTickCount64()) ^ ++count;; ++n) {
+    wchar_t name[9];
+    std::swprintf(name, std::size(name), L"ze%06lx", n & 0xFFFFFFUL);
+    root_ = temp + std::wstring(name);
+    if (CreateDirectoryW(root_.c_str(), nullptr)) break;
+    if (GetLastError() != ERROR_ALREADY_EXISTS) Fail("cannot create " + Utf8(root_));
+  }
   for (size_t end = 0; end != std::wstring::npos;) {
     end = appPath_.find(L'\\', end + 1);
     const std::wstring folder = root_ + L"\\" + appPath_.substr(0, end);

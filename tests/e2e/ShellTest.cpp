@@ -293,15 +293,34 @@ TEST_F(ShellTest, TheGesturesTipCoversTheMainWindow) {
   EXPECT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 3) << "the window, its button and its edit box";
 }
 
-using FolderTest = ZandorTest;
+// Folders whose names an ANSI code page cannot spell, so that their short
+// names stand in; under `codePage` that short name is longer than the name.
+struct FolderCase {
+  const char* label;
+  const wchar_t* name;
+  UINT codePage;  // 0: none
+};
 
-// A folder whose name the ANSI code page cannot spell: Cyrillic letters and
-// letters of neither code page 1251 nor 1252.
-TEST_F(FolderTest, NamedOutsideTheCodePageKeepsTheSettingsBesideTheProgram) {
+const FolderCase kFolders[] = {
+    {"CyrillicAndGreek", L"Рыбак Ωł", 0},  // letters of neither code page 1251 nor 1252
+    {"OneChineseLetter", L"文", 1251},
+    {"FourCyrillicLetters", L"Пётр", 1252},
+};
+
+void PrintTo(const FolderCase& c, std::ostream* out) { *out << c.label; }
+
+class FolderTest : public ZandorTest, public testing::WithParamInterface<FolderCase> {};
+
+TEST_P(FolderTest, NamedOutsideTheCodePageKeepsTheSettingsBesideTheProgram) {
   if (const char* acp = std::getenv("ZANDOR_E2E_ACP")) {
     ASSERT_EQ(GetACP(), static_cast<UINT>(std::atoi(acp))) << "the prefix's ANSI code page";
   }
-  AppFolder odd(L"Рыбак Ωł");
+  AppFolder odd(GetParam().name);
+  if (GetACP() == GetParam().codePage) {
+    const std::wstring folder = odd.App() + L"\\";
+    ASSERT_GT(GetShortPathNameW(folder.c_str(), nullptr, 0), folder.size() + 1)
+        << "the folder's short path is longer than the folder's own";
+  }
   const std::string stored = KeyIni(400, 300, 250, 200, Cp1251("Щука"));
   odd.WriteIni(stored);
   Zandor app(odd);
@@ -322,6 +341,9 @@ TEST_F(FolderTest, NamedOutsideTheCodePageKeepsTheSettingsBesideTheProgram) {
   ASSERT_TRUE(app.WaitExit());
   EXPECT_EQ(odd.ReadIni(), KeyIni(400, 300, 260, 210, Cp1251("Щука")));
 }
+
+INSTANTIATE_TEST_SUITE_P(Folder, FolderTest, testing::ValuesIn(kFolders),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(ShellTest, SecondCopyReportsTheTakenHotKeyAndRunsOn) {
   Zandor first(folder());

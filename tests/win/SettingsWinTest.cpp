@@ -1,0 +1,104 @@
+// key.ini where the folder has no short name (a volume without 8.3 names):
+// the wide profile functions take it, through the real settings code.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/IniFile.h"
+#include "macros/ClickPoint.h"
+#include "win/WinText.h"
+
+namespace zandor {
+namespace {
+
+// A fresh folder under the temporary folder, removed with its files.
+class TempFolder {
+ public:
+  TempFolder() {
+    wchar_t temp[MAX_PATH + 1] = {};
+    GetTempPathW(MAX_PATH + 1, temp);
+    path_ = std::wstring(temp) + L"zandor-settings-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
+    CreateDirectoryW(path_.c_str(), nullptr);
+  }
+  ~TempFolder() {
+    for (const std::wstring& folder : made_) {
+      DeleteFileW((folder + L"key.ini").c_str());
+      RemoveDirectoryW(folder.c_str());
+    }
+    RemoveDirectoryW(path_.c_str());
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  // A folder within, ending in a separator.
+  std::wstring Make(const std::wstring& name) {
+    made_.push_back(path_ + name + L"\\");
+    EXPECT_TRUE(CreateDirectoryW(made_.back().c_str(), nullptr));
+    return made_.back();
+  }
+
+ private:
+  std::wstring path_;
+  std::vector<std::wstring> made_;
+};
+
+std::string ReadBytes(const std::wstring& path) {
+  std::ifstream file(std::filesystem::path(path), std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), {}};
+}
+
+void WriteBytes(const std::wstring& path, const std::string& bytes) {
+  std::ofstream(std::filesystem::path(path), std::ios::binary) << bytes;
+}
+
+// The program's bytes (code page 1251): a nickname, and the title of the
+// game's window, under which a click point is kept.
+const std::string kNick = win::ToCp1251(L"Крючок");
+const std::string kTitle = win::ToCp1251(L"Русская Рыбалка");
+
+TEST(SettingsWin, WithoutAShortNameTheFileHoldsTheBytesOfThe8BitFunctions) {
+  if (const char* acp = std::getenv("ZANDOR_WIN_ACP")) {
+    ASSERT_EQ(GetACP(), static_cast<UINT>(std::atoi(acp))) << "the prefix's ANSI code page";
+  }
+  SystemNames noShortNames = WindowsNames();
+  noShortNames.shortPath = [](const std::wstring&, wchar_t*, size_t) -> size_t { return 0; };
+  const auto keys = KeysOfSlot(1);
+  ASSERT_TRUE(keys);
+
+  TempFolder temp;
+  const SettingsLocation ansi = LocateSettings(temp.Make(L"plain"), WindowsNames());
+  const SettingsLocation written = LocateSettings(temp.Make(L"文"), noShortNames);
+  const SettingsLocation read = LocateSettings(temp.Make(L"文字"), noShortNames);
+  ASSERT_FALSE(ansi.ansiPath.empty());
+  ASSERT_TRUE(written.ansiPath.empty()) << "the wide functions take the file";
+  ASSERT_TRUE(read.ansiPath.empty());
+
+  for (const SettingsLocation& location : {ansi, written}) {
+    TIniFile ini(location);
+    ini.WriteString("Nick", "1", kNick);
+    ini.WriteInteger(kTitle, keys->x, 120);
+    ini.WriteInteger(kTitle, keys->y, -35);
+  }
+  const std::string bytes = ReadBytes(ansi.path);
+  EXPECT_NE(bytes.find("1=" + kNick + "\r\n"), std::string::npos);
+  EXPECT_NE(bytes.find("[" + kTitle + "]\r\n"), std::string::npos);
+  EXPECT_EQ(ReadBytes(written.path), bytes);
+
+  // What the 8-bit functions wrote, read back through the wide ones (a file
+  // never opened in this process, so none of it is cached).
+  WriteBytes(read.path, bytes);
+  TIniFile ini(read);
+  EXPECT_EQ(ini.ReadString("Nick", "1", ""), kNick);
+  EXPECT_EQ(ini.ReadInteger(kTitle, keys->x, 0), 120);
+  EXPECT_EQ(ini.ReadInteger(kTitle, keys->y, 0), -35);
+}
+
+}  // namespace
+}  // namespace zandor
