@@ -43,7 +43,7 @@ std::vector<std::string> FeedSettler::Read(RememberedTexts& prev, const FeedText
     }
     // The new lines and the old top line below them.
     const int shown = std::min(newLines + 1, 4);
-    if (NewLineCount(prev, was) == newLines && std::equal(now.begin(), now.begin() + shown, was.begin())) {
+    if (std::equal(now.begin(), now.begin() + shown, was.begin())) {
       pending_.reset();
       prev = AfterNewLines(prev, now, newLines);
       return {now.begin(), now.begin() + newLines};

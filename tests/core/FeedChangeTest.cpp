@@ -69,7 +69,7 @@ const SettleCase kSettleCases[] = {
      {{{"W", "X", "Y", "Z"}, {}}, {{"W", "X", "Y", "Z"}, {"W", "X", "Y", "Z"}}},
      {"W", "X", "Y"}},
     {"a new top line overwritten before it was confirmed counts on its own",
-     {{{"X", "A", "B", "D"}, {}},
+     {{{"X", "B", "C", "D"}, {}},
       {{"Y", "A", "B", "C"}, {"X"}},
       {{"Y", "X", "B", "C"}, {}},
       {{"Y", "X", "A", "C"}, {"Y"}}},
