@@ -272,9 +272,9 @@ std::string Describe(const Usage& u) {
 
 bool Flat(const Usage& first, const Usage& last) {
   const auto within = [](double a, double b, double slack) { return b <= a * 1.10 + slack; };
-  return near(first.user, last.user, 5) && near(first.gdi, last.gdi, 5) &&
-         near(first.handles, last.handles, 16) &&
-         near(static_cast<double>(first.privateBytes), static_cast<double>(last.privateBytes), 1 << 20);
+  return within(first.user, last.user, 5) && within(first.gdi, last.gdi, 5) &&
+         within(first.handles, last.handles, 16) &&
+         within(static_cast<double>(first.privateBytes), static_cast<double>(last.privateBytes), 1 << 20);
 }
 
 // Starts a program and times it until its window of the class shows.
