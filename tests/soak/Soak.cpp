@@ -1,8 +1,9 @@
 // A long match: Zandor with the statistics on beside a simulated game that
 // posts thousands of catches of 40 players at a realistic worst rate (bursts
 // of two or three lines at least 320 ms apart, so never more than three new
-// lines within 300 ms; chat lines among them), while the overlay's mode is
-// switched and cleared now and then and both windows are moved.
+// lines within 300 ms, and now and then a stream of single lines 110 to 160 ms
+// apart; chat lines among them), while the overlay's mode is switched and
+// cleared now and then and both windows are moved.
 //
 // At the end the four result labels must show the figures that zandor-stats
 // gives for the lines since the last clear, in the mode then selected (the
@@ -79,13 +80,15 @@ class FeedScript {
     }
   }
 
-  // "DELAY_MS<TAB>TEXT" lines, in bursts of two or three.
+  // "DELAY_MS<TAB>TEXT" lines, in bursts of two or three, one group in four
+  // a stream of five to twelve lines.
   std::string Make(int catches, int& lines) {
     std::string script;
     int made = 0;
     lines = 0;
     while (made < catches) {
-      const int burst = Between(2, 3);
+      const bool stream = Between(1, 4) == 1;
+      const int burst = stream ? Between(5, 12) : Between(2, 3);
       for (int i = 0; i < burst; ++i) {
         std::string line;
         do {
@@ -96,7 +99,8 @@ class FeedScript {
         // text among the last four would make it count short, whatever reads it.
         recent_.push_back(line);
         if (recent_.size() > 4) recent_.pop_front();
-        script += std::to_string(i == 0 ? Between(320, 450) : 0) + "\t" + line + "\n";
+        const int delay = i == 0 ? Between(320, 450) : stream ? Between(110, 160) : 0;
+        script += std::to_string(delay) + "\t" + line + "\n";
         ++lines;
       }
     }
