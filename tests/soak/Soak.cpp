@@ -1,7 +1,7 @@
 // A long match: Zandor with the statistics on beside a simulated game that
 // posts thousands of catches of 40 players at a realistic worst rate (bursts
 // of two or three lines at least 320 ms apart, so never more than three new
-// lines within 300 ms, and now and then a stream of single lines 110 to 160 ms
+// lines within 300 ms, and now and then a stream of single lines 110 to 125 ms
 // apart; chat lines among them), while the overlay's mode is switched and
 // cleared now and then and both windows are moved.
 //
@@ -81,14 +81,14 @@ class FeedScript {
   }
 
   // "DELAY_MS<TAB>TEXT" lines, in bursts of two or three, one group in four
-  // a stream of five to twelve lines.
+  // a stream of eight to sixteen lines.
   std::string Make(int catches, int& lines) {
     std::string script;
     int made = 0;
     lines = 0;
     while (made < catches) {
       const bool stream = Between(1, 4) == 1;
-      const int burst = stream ? Between(5, 12) : Between(2, 3);
+      const int burst = stream ? Between(8, 16) : Between(2, 3);
       for (int i = 0; i < burst; ++i) {
         std::string line;
         do {
@@ -99,7 +99,7 @@ class FeedScript {
         // text among the last four would make it count short, whatever reads it.
         recent_.push_back(line);
         if (recent_.size() > 4) recent_.pop_front();
-        const int delay = i == 0 ? Between(320, 450) : stream ? Between(110, 160) : 0;
+        const int delay = i == 0 ? Between(320, 450) : stream ? Between(110, 125) : 0;
         script += std::to_string(delay) + "\t" + line + "\n";
         ++lines;
       }
