@@ -144,7 +144,14 @@ void TfrmZandorMain::BtShowLogClick() {
   StatsShown = !StatsShown;
 }
 
-void TfrmZandorMain::Timer1Timer() { WatchFeedTick(); }
+void TfrmZandorMain::Timer1Timer() {
+  if (WatchFeedTick()) SetTimer(Handle(), kFeedConfirmTimer, kFeedConfirmDelay, nullptr);
+}
+
+void TfrmZandorMain::FeedConfirmTimer() {
+  KillTimer(Handle(), kFeedConfirmTimer);
+  if (ConfirmFeedChange()) SetTimer(Handle(), kFeedConfirmTimer, kFeedConfirmDelay, nullptr);
+}
 
 void TfrmZandorMain::WMHookNotify(WPARAM wParam, LPARAM lParam) { zandor::WMHookNotify(wParam, lParam); }
 
@@ -157,6 +164,8 @@ void TfrmZandorMain::SetTimer1Enabled(bool enabled) {
     SetTimer(Handle(), kTimer1, kTimer1Interval, nullptr);
   } else {
     KillTimer(Handle(), kTimer1);
+    KillTimer(Handle(), kFeedConfirmTimer);
+    DropFeedChange();
   }
 }
 
@@ -171,6 +180,7 @@ LRESULT TfrmZandorMain::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_TIMER:
       if (wParam == kTimer1) Timer1Timer();
+      if (wParam == kFeedConfirmTimer) FeedConfirmTimer();
       return 0;
     case kWmHookNotify:
       WMHookNotify(wParam, lParam);

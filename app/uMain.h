@@ -36,6 +36,7 @@ class TfrmZandorMain : public win::Form {
   void EdVashNickChange();
   void BtShowLogClick();
   void Timer1Timer();
+  void FeedConfirmTimer();
   void WMHookNotify(WPARAM wParam, LPARAM lParam);
   void WMHotKey(WPARAM wParam);
 

@@ -21,37 +21,49 @@ void ShowOverlayWhileGameInFront() {
   }
 }
 
-}  // namespace
-
-void WatchFeedTick() {
-  ShowOverlayWhileGameInFront();
-  // Without the game (closed, or minimised and so no longer of the game's
-  // size) or without its feed (the game shows another screen) nothing is
-  // handed over and the remembered lines stay: the lines still visible when
-  // the feed comes back were counted already.
-  if (!LocateFeedLines()) return;
-
+// Reads the four lines and hands the settled new ones over, newest first.
+// True while a changed read waits for the one that confirms it.
+bool ReadFeed() {
   for (int k = 0; k < 4; ++k) FeedLines[k] = ReadWindowText(FeedLineWnds[k]);
   FishTable->SetNick(Nick);
 
-  const int newLines = NewLineCount(PrevLines, FeedLines);
-  if (newLines == 0) {
-    settler.Forget();
-    return;
-  }
-  // A feed read halfway through the game's writing of its lines waits for
-  // the next tick, which hands it over if it reads the same.
-  if (!settler.Settled(FeedLines)) return;
-  for (int k = 0; k < newLines; ++k) {
+  for (const std::string& line : settler.Read(PrevLines, FeedLines)) {
     try {
-      FishTable->AddLine(FeedLines[k]);
+      FishTable->AddLine(line);
     } catch (const EConvertError&) {
       // The text is the game's, not the user's: the line is skipped, without
       // a box over the game, and the other new lines still count.
     }
     FrmUlov->ShowResults(*FishTable);
   }
-  PrevLines = {FeedLines[0], FeedLines[1], FeedLines[2]};
+  return settler.Confirming();
 }
+
+}  // namespace
+
+bool WatchFeedTick() {
+  ShowOverlayWhileGameInFront();
+  // The confirming read is due sooner; a read now could fall within the same
+  // pause of the game's writing.
+  if (settler.Confirming()) return false;
+  // Without the game (closed, or minimised and so no longer of the game's
+  // size) or without its feed (the game shows another screen) nothing is
+  // handed over and the remembered lines stay: the lines still visible when
+  // the feed comes back were counted already.
+  if (!LocateFeedLines()) return false;
+  return ReadFeed();
+}
+
+bool ConfirmFeedChange() {
+  // A timer message of before the statistics went off.
+  if (!settler.Confirming()) return false;
+  if (!LocateFeedLines()) {
+    settler.Forget();
+    return false;
+  }
+  return ReadFeed();
+}
+
+void DropFeedChange() { settler.Forget(); }
 
 }  // namespace zandor

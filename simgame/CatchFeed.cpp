@@ -36,9 +36,12 @@ std::string WeightText(int grams) {
   return text + " кг";
 }
 
+constexpr int kAverageGapMs = 1500;
+
 }  // namespace
 
-RandomCatches::RandomCatches(uint32_t seed, int intervalMs) : random_(seed), intervalMs_(intervalMs) {}
+RandomCatches::RandomCatches(uint32_t seed, std::optional<int> steadyMs)
+    : random_(seed), steadyMs_(steadyMs) {}
 
 // mt19937 gives the same numbers everywhere, the <random> distributions do
 // not; reducing by hand keeps a seed's feed the same on every build.
@@ -48,11 +51,13 @@ int RandomCatches::Between(int lo, int hi) { return lo + static_cast<int>(Pick(h
 
 std::optional<FeedLine> RandomCatches::Next() {
   FeedLine line;
-  if (burstLeft_ > 0) {
+  if (steadyMs_) {
+    line.delayMs = *steadyMs_;
+  } else if (burstLeft_ > 0) {
     --burstLeft_;
     line.delayMs = Between(10, 16);  // the system timer's shortest wait is 10 ms
   } else {
-    line.delayMs = Between(intervalMs_ / 2, intervalMs_ + intervalMs_ / 2);
+    line.delayMs = Between(kAverageGapMs / 2, kAverageGapMs + kAverageGapMs / 2);
     if (Pick(8) == 0) burstLeft_ = Between(1, 3);
   }
 

@@ -25,10 +25,11 @@ class CatchSource {
 };
 
 // Endless catches and some chat of a handful of players, now and then a burst
-// of two to four lines within about 50 ms. The same seed gives the same lines.
+// of two to four lines within about 50 ms; or, given `steadyMs`, one line
+// every so many ms and no bursts. The same seed gives the same lines.
 class RandomCatches final : public CatchSource {
  public:
-  RandomCatches(uint32_t seed, int intervalMs);
+  RandomCatches(uint32_t seed, std::optional<int> steadyMs);
   std::optional<FeedLine> Next() override;
 
  private:
@@ -36,7 +37,7 @@ class RandomCatches final : public CatchSource {
   int Between(int lo, int hi);
 
   std::mt19937 random_;
-  int intervalMs_;
+  std::optional<int> steadyMs_;
   int burstLeft_ = 0;
 };
 

@@ -377,9 +377,11 @@ class GameWindow : public BaseWindow<GameWindow> {
                        nullptr, 0);
   }
 
-  // Lines of its own, until the source runs dry.
-  void StartFeed(std::unique_ptr<CatchSource> source) {
+  // Lines of its own, until the source runs dry; paused, from the first resume.
+  void StartFeed(std::unique_ptr<CatchSource> source, bool paused) {
     source_ = std::move(source);
+    paused_ = paused;
+    due_ = std::chrono::steady_clock::now();
     ScheduleNext();
   }
 
@@ -442,6 +444,7 @@ class GameWindow : public BaseWindow<GameWindow> {
       case kResume:
         if (paused_) {
           paused_ = false;
+          due_ = std::chrono::steady_clock::now();
           ScheduleNext();
         }
         return 1;
@@ -478,11 +481,17 @@ class GameWindow : public BaseWindow<GameWindow> {
     log_.flush();
   }
 
+  // Each delay counts from when the line before was due, not from when its
+  // writing ended, so that a steady stream stays steady with stepwise writing.
+  // A line already late goes now, without catching up.
   void ScheduleNext() {
     if (!source_) return;
     if (!pending_) pending_ = source_->Next();
     if (pending_ && !paused_) {
-      SetTimer(hwnd_, kFeedTimer, std::max<UINT>(pending_->delayMs, USER_TIMER_MINIMUM), nullptr);
+      const auto now = std::chrono::steady_clock::now();
+      due_ = std::max(due_ + std::chrono::milliseconds(pending_->delayMs), now);
+      const auto wait = std::chrono::ceil<std::chrono::milliseconds>(due_ - now).count();
+      SetTimer(hwnd_, kFeedTimer, std::max<UINT>(static_cast<UINT>(wait), USER_TIMER_MINIMUM), nullptr);
     }
   }
 
@@ -527,6 +536,7 @@ class GameWindow : public BaseWindow<GameWindow> {
   std::ofstream log_;
   std::unique_ptr<CatchSource> source_;
   std::optional<FeedLine> pending_;
+  std::chrono::steady_clock::time_point due_;  // of the pending line
   bool paused_ = false;
 };
 
@@ -577,7 +587,11 @@ std::unique_ptr<CatchSource> MakeSource(const Options& options) {
       std::ifstream file(options.scriptPath.c_str(), std::ios::binary);
       if (!file) throw std::runtime_error("cannot read the script " + ToUtf8(options.scriptPath));
       const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-      return std::make_unique<ScriptedCatches>(ParseScript(bytes));
+      std::vector<FeedLine> lines = ParseScript(bytes);
+      if (options.intervalMs) {
+        for (FeedLine& line : lines) line.delayMs = *options.intervalMs;
+      }
+      return std::make_unique<ScriptedCatches>(std::move(lines));
     }
     case FeedMode::kQuiet:
       break;
@@ -619,7 +633,7 @@ int Run(int show) {
   ShowWindow(game.Hwnd(), show);
   UpdateWindow(game.Hwnd());
   OpenDecoys(options.decoys, game.Hwnd());
-  game.StartFeed(std::move(source));
+  game.StartFeed(std::move(source), options.paused);
 
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {

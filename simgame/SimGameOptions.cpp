@@ -26,9 +26,12 @@ const wchar_t kUsage[] =
     L"  --quiet          no lines of its own; tests send them (the default)\n"
     L"  --random         random catches\n"
     L"  --seed N         seed of the random catches (default: a new one each run)\n"
-    L"  --interval MS    average gap between random catches (default 1500)\n"
     L"  --script FILE    plays FILE: lines \"DELAY_MS<TAB>TEXT\", UTF-8 or CP1251;\n"
     L"                   blank lines and lines starting with # are skipped\n"
+    L"  --interval MS    a steady stream: one line every MS, no bursts; the random\n"
+    L"                   catches' own rhythm is irregular (1500 on average), and\n"
+    L"                   it replaces the script's delays\n"
+    L"  --paused         its own lines wait until a test resumes them\n"
     L"  --decoys N       opens N small windows above the game\n"
     L"  --scaled         scales itself for the screen's DPI (DPI-aware), like a\n"
     L"                   game that does; otherwise Windows stretches it\n"
@@ -64,6 +67,8 @@ bool ParseOptions(const std::vector<std::wstring>& args, Options& options, std::
       options.help = true;
     } else if (arg == L"--scaled") {
       options.scaled = true;
+    } else if (arg == L"--paused") {
+      options.paused = true;
     } else if (arg == L"--stepwise") {
       const std::wstring* order = value(L"top-first or bottom-first");
       if (!order) return false;
@@ -103,7 +108,7 @@ bool ParseOptions(const std::vector<std::wstring>& args, Options& options, std::
     } else if (arg == L"--interval") {
       const auto n = number(20, 3'600'000);
       if (!n) return false;
-      options.intervalMs = static_cast<int>(*n);
+      options.intervalMs = static_cast<int>(*n);  // 20 or more: each line a change of its own
     } else if (arg == L"--decoys") {
       const auto n = number(0, 500);
       if (!n) return false;

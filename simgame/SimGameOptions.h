@@ -15,14 +15,15 @@ enum class StepwiseOrder { kNone, kTopFirst, kBottomFirst };
 struct Options {
   std::wstring title = L"Рыбалка — Озеро";
   FeedMode feed = FeedMode::kQuiet;
-  std::optional<uint32_t> seed;  // none: a new seed each run
-  int intervalMs = 1500;
+  std::optional<uint32_t> seed;   // none: a new seed each run
+  std::optional<int> intervalMs;  // a steady stream: one line every so many ms
   std::wstring scriptPath;
   int decoys = 0;
   bool scaled = false;                            // DPI-aware, laid out for the screen's DPI
   StepwiseOrder stepwise = StepwiseOrder::kNone;  // the feed's lines written one by one
   int writeGapMs = 5;                             // between two of those writes
   std::wstring logPath;                           // every line shown is added to it
+  bool paused = false;                            // its own lines wait for a resume command
   bool help = false;
 };
 

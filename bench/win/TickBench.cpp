@@ -224,10 +224,9 @@ int RunTickBench(const std::wstring& simGame) {
   StatsShown = true;
   PumpMessages();
 
-  // The first tick reads the four lines, the second reads them again and
-  // hands them over; every later tick finds them unchanged.
-  WatchFeedTick();
-  WatchFeedTick();
+  // The first tick reads the four lines, the confirming read hands them
+  // over; every later tick finds them unchanged.
+  if (WatchFeedTick()) (void)ConfirmFeedChange();
   const RememberedTexts handedOver = PrevLines;
   if (GameWnd != game || handedOver[0] != win::ToCp1251(win::FromUtf8(kFeed[0])) ||
       win::WindowText(ulov.Control(ids::kLabel1)).empty()) {

@@ -11,9 +11,11 @@
 #
 #   bench/win/run-tick-bench.sh [BUILD_DIR]   (default build/windows)
 #
-# A Wine prefix of its own (ZANDOR_WINEPREFIX, default /tmp/zandor-wine-bench)
-# and a private Xvfb keep other runs on the machine out of the figures and
-# undisturbed. ZANDOR_BENCH_SECONDS shortens the minute for a trial.
+# A Wine prefix of its own (ZANDOR_WINEPREFIX, default
+# $TMPDIR/zandor-wine-bench) and a private Xvfb keep other runs on the machine
+# out of the figures and undisturbed; ZANDOR_XVFB_DISPLAY=N names that
+# display (started when missing) where the free ones from :90 up belong to
+# others. ZANDOR_BENCH_SECONDS shortens the minute for a trial.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -21,8 +23,8 @@ build=$(cd "${1:-$root/build/windows}" && pwd)
 seconds=${ZANDOR_BENCH_SECONDS:-60}
 turns=6
 
-export ZANDOR_WINEPREFIX=${ZANDOR_WINEPREFIX:-/tmp/zandor-wine-bench}
-unset DISPLAY ZANDOR_XVFB_DISPLAY
+export ZANDOR_WINEPREFIX=${ZANDOR_WINEPREFIX:-${TMPDIR:-/tmp}/zandor-wine-bench}
+unset DISPLAY
 . "$root/tools/wine-env.sh"
 zandor_display
 zandor_wine_prefix

@@ -31,34 +31,89 @@ TEST(FeedChange, CountsNewLinesByWhereTheOldTopLineStandsNow) {
   for (const ChangeCase& c : kCases) EXPECT_EQ(NewLineCount(c.prev, c.now), c.newLines) << c.what;
 }
 
-// The game writes its lines top first: X enters as "X B C D" (the top line
-// written, the others not yet moved), then "X A C D", "X A B D", "X A B C".
-TEST(FeedSettler, CountsAChangeOnlyOnceItReadsTheSameTwice) {
-  FeedSettler settler;
-  const RememberedTexts prev{"A", "B", "C"};
-  struct Read {
-    FeedTexts feed;
-    int handedOver;  // lines handed over after this read
-  };
-  const Read reads[] = {
-      {{"X", "B", "C", "D"}, 0},  // half written: unsettled
-      {{"X", "A", "C", "D"}, 0},
-      {{"X", "A", "B", "C"}, 0},
-      {{"X", "A", "B", "C"}, 1},  // the same again: one new line
-  };
-  for (const Read& r : reads) {
-    const int newLines = NewLineCount(prev, r.feed);
-    EXPECT_EQ(newLines > 0 && settler.Settled(r.feed) ? newLines : 0, r.handedOver) << r.feed[0] << r.feed[1];
+// Reads of the feed A B C D, remembered as A B C, each a little later than
+// the one before (longer than the game takes between two of its writes), and
+// the lines each hands over.
+struct Read {
+  FeedTexts feed;
+  std::vector<std::string> handedOver;
+};
+
+struct SettleCase {
+  const char* what;
+  std::vector<Read> reads;
+  RememberedTexts after;
+};
+
+const SettleCase kSettleCases[] = {
+    {"one line written top first: the new line above the old top line twice",
+     {{{"X", "B", "C", "D"}, {}},
+      {{"X", "A", "C", "D"}, {}},
+      {{"X", "A", "B", "D"}, {"X"}},
+      {{"X", "A", "B", "C"}, {}}},
+     {"X", "A", "B"}},
+    {"one line written bottom first: a copy of the old top line is not yet new",
+     {{{"A", "B", "C", "C"}, {}},
+      {{"A", "B", "B", "C"}, {}},
+      {{"A", "A", "B", "C"}, {}},
+      {{"X", "A", "B", "C"}, {}},
+      {{"X", "A", "B", "C"}, {"X"}}},
+     {"X", "A", "B"}},
+    {"two lines written top first",
+     {{{"Y", "B", "C", "D"}, {}},
+      {{"Y", "X", "C", "D"}, {}},
+      {{"Y", "X", "A", "D"}, {}},
+      {{"Y", "X", "A", "B"}, {"Y", "X"}}},
+     {"Y", "X", "A"}},
+    {"four lines in one step",
+     {{{"W", "X", "Y", "Z"}, {}}, {{"W", "X", "Y", "Z"}, {"W", "X", "Y", "Z"}}},
+     {"W", "X", "Y"}},
+    {"a new top line overwritten before it was confirmed counts on its own",
+     {{{"X", "B", "C", "D"}, {}},
+      {{"Y", "A", "B", "C"}, {"X"}},
+      {{"Y", "X", "B", "C"}, {}},
+      {{"Y", "X", "A", "C"}, {"Y"}}},
+     {"Y", "X", "A"}},
+    {"new lines pushed down by a newer one before they were confirmed count at once",
+     {{{"Y", "X", "A", "B"}, {}}, {{"Z", "Y", "X", "A"}, {"Y", "X"}}, {{"Z", "Y", "X", "A"}, {"Z"}}},
+     {"Z", "Y", "X"}},
+    {"of a replaced read with a line twice only the top line counts",
+     {{{"X", "X", "A", "B"}, {}}, {{"Y", "X", "X", "A"}, {"X"}}, {{"Y", "X", "A", "B"}, {"Y"}}},
+     {"Y", "X", "A"}},
+    {"the old top line gone from a half-written read is no line of its own",
+     {{{"A", "B", "B", "C"}, {}}, {{"W", "X", "Y", "Z"}, {}}, {{"W", "X", "Y", "Z"}, {"W", "X", "Y", "Z"}}},
+     {"W", "X", "Y"}},
+    {"a feed back as remembered starts afresh",
+     {{{"X", "A", "B", "C"}, {}},
+      {{"A", "B", "C", "D"}, {}},
+      {{"X", "A", "B", "C"}, {}},
+      {{"X", "A", "B", "C"}, {"X"}}},
+     {"X", "A", "B"}},
+};
+
+TEST(FeedSettler, HandsOverNewLinesOnceASecondReadConfirmsThem) {
+  for (const SettleCase& c : kSettleCases) {
+    SCOPED_TRACE(c.what);
+    FeedSettler settler;
+    RememberedTexts prev{"A", "B", "C"};
+    for (size_t i = 0; i < c.reads.size(); ++i) {
+      EXPECT_EQ(settler.Read(prev, c.reads[i].feed), c.reads[i].handedOver) << "read " << i + 1;
+    }
+    EXPECT_EQ(prev, c.after);
+    EXPECT_FALSE(settler.Confirming());
   }
 }
 
-TEST(FeedSettler, AFeedBackAsRememberedStartsAfresh) {
+// The overlay's clear forgets the remembered top line between a read and its
+// confirmation: the four lines then shown count again, as after any clear.
+TEST(FeedSettler, AClearBeforeTheConfirmationCountsTheShownLinesAgain) {
   FeedSettler settler;
-  const FeedTexts changed{"X", "A", "B", "C"};
-  EXPECT_FALSE(settler.Settled(changed));
-  settler.Forget();  // read as remembered in between: the change went away
-  EXPECT_FALSE(settler.Settled(changed)) << "one read after the return is not yet settled";
-  EXPECT_TRUE(settler.Settled(changed));
+  RememberedTexts prev{"A", "B", "C"};
+  const FeedTexts feed{"X", "A", "B", "C"};
+  EXPECT_TRUE(settler.Read(prev, feed).empty());
+  EXPECT_TRUE(settler.Confirming());
+  prev[0].clear();
+  EXPECT_EQ(settler.Read(prev, feed), (std::vector<std::string>{"X", "A", "B", "C"}));
 }
 
 }  // namespace

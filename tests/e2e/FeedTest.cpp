@@ -224,6 +224,64 @@ TEST_P(NewLinesTest, AreEachHandedOverOnceNewestFirst) {
 INSTANTIATE_TEST_SUITE_P(Feed, NewLinesTest, testing::ValuesIn(kNewLinesCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// --- A steady stream of catches ---------------------------------------------------
+
+// 54 catches, no two alike, one every `intervalMs`: a 100 ms tick sees at most
+// one new line at a time, so each must count once. Distinct counts make the
+// labels the same whatever order the catches were handed over in.
+class StreamTest : public FeedTest, public testing::WithParamInterface<int> {
+ protected:
+  struct Player {
+    const char* name;
+    int catches;
+  };
+  static constexpr Player kPlayers[] = {{"Поплавок", 17}, {"Леска", 15}, {"Блесна", 13}, {kNick, 9}};
+
+  // The players take turns while they have catches left; every weight differs.
+  static std::vector<std::string> Catches() {
+    std::vector<std::string> lines;
+    int left[std::size(kPlayers)];
+    for (size_t p = 0; p < std::size(kPlayers); ++p) left[p] = kPlayers[p].catches;
+    for (bool more = true; more;) {
+      more = false;
+      for (size_t p = 0; p < std::size(kPlayers); ++p) {
+        if (left[p] == 0) continue;
+        --left[p];
+        more = true;
+        lines.push_back(std::string(kPlayers[p].name) + " поймал Окуня " +
+                        std::to_string(100 + lines.size()) + " грамм");
+      }
+    }
+    return lines;
+  }
+};
+
+TEST_P(StreamTest, CountsEveryCatchOnce) {
+  std::string script;
+  std::string shown;  // the game's log of them
+  for (const std::string& line : Catches()) {
+    script += "0\t" + line + "\n";
+    shown += line + "\n";
+  }
+  const std::wstring scriptFile = folder().Root() + L"\\stream.txt";
+  const std::wstring log = folder().Root() + L"\\posted.txt";
+  WriteBytes(scriptFile, script);
+  Start(kModeMK, {},
+        L" --paused --script \"" + scriptFile + L"\" --interval " + std::to_wstring(GetParam()) +
+            L" --log \"" + log + L"\"" + GameArgsOfTheRun());
+  ASSERT_TRUE(game().Resume());
+
+  std::string posted;
+  ASSERT_TRUE(WaitFor([&] { return (posted = ReadBytes(log).value_or("")) == shown; }, 60s))
+      << "the game posted:\n"
+      << posted;
+  EXPECT_TRUE(
+      ShowLabels({Caught(kNick, 9), Caught("Поплавок", 17), Caught("Леска", 15), Caught("Блесна", 13)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Feed, StreamTest, testing::Values(110, 200),
+                         [](const auto& info) { return "Every" + std::to_string(info.param) + "ms"; });
+
 // --- The game away, other windows, odd lines, a new nickname ---------------------
 
 TEST_F(FeedTest, MinimizedAndRestoredGameCountsNoLineTwice) {

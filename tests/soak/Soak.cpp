@@ -1,8 +1,9 @@
 // A long match: Zandor with the statistics on beside a simulated game that
 // posts thousands of catches of 40 players at a realistic worst rate (bursts
 // of two or three lines at least 320 ms apart, so never more than three new
-// lines within 300 ms; chat lines among them), while the overlay's mode is
-// switched and cleared now and then and both windows are moved.
+// lines within 300 ms, and now and then a stream of single lines 110 to 125 ms
+// apart; chat lines among them), while the overlay's mode is switched and
+// cleared now and then and both windows are moved.
 //
 // At the end the four result labels must show the figures that zandor-stats
 // gives for the lines since the last clear, in the mode then selected (the
@@ -79,13 +80,15 @@ class FeedScript {
     }
   }
 
-  // "DELAY_MS<TAB>TEXT" lines, in bursts of two or three.
+  // "DELAY_MS<TAB>TEXT" lines, in bursts of two or three, one group in four
+  // a stream of eight to sixteen lines.
   std::string Make(int catches, int& lines) {
     std::string script;
     int made = 0;
     lines = 0;
     while (made < catches) {
-      const int burst = Between(2, 3);
+      const bool stream = Between(1, 4) == 1;
+      const int burst = stream ? Between(8, 16) : Between(2, 3);
       for (int i = 0; i < burst; ++i) {
         std::string line;
         do {
@@ -96,7 +99,8 @@ class FeedScript {
         // text among the last four would make it count short, whatever reads it.
         recent_.push_back(line);
         if (recent_.size() > 4) recent_.pop_front();
-        script += std::to_string(i == 0 ? Between(320, 450) : 0) + "\t" + line + "\n";
+        const int delay = i == 0 ? Between(320, 450) : stream ? Between(110, 125) : 0;
+        script += std::to_string(delay) + "\t" + line + "\n";
         ++lines;
       }
     }
@@ -272,9 +276,9 @@ std::string Describe(const Usage& u) {
 
 bool Flat(const Usage& first, const Usage& last) {
   const auto within = [](double a, double b, double slack) { return b <= a * 1.10 + slack; };
-  return near(first.user, last.user, 5) && near(first.gdi, last.gdi, 5) &&
-         near(first.handles, last.handles, 16) &&
-         near(static_cast<double>(first.privateBytes), static_cast<double>(last.privateBytes), 1 << 20);
+  return within(first.user, last.user, 5) && within(first.gdi, last.gdi, 5) &&
+         within(first.handles, last.handles, 16) &&
+         within(static_cast<double>(first.privateBytes), static_cast<double>(last.privateBytes), 1 << 20);
 }
 
 // Starts a program and times it until its window of the class shows.
