@@ -13,7 +13,7 @@ cd "$ROOT"
 CACHE=${ZANDOR_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zandor}
 PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev googletest libbenchmark-dev
   libjpeg62-turbo-dev g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
-  binutils-mingw-w64-x86-64 nasm wine64 fonts-wine fonts-liberation2 xvfb xauth x11-apps imagemagick dpkg-dev util-linux
+  binutils-mingw-w64-x86-64 nasm wine64 wine64-preloader fonts-wine fonts-liberation2 xvfb xauth x11-apps imagemagick dpkg-dev util-linux
   locales xdotool libstb-dev libjpeg-turbo-progs)
 FUZZ_SECONDS=${ZANDOR_FUZZ_SECONDS:-30}
 
@@ -109,24 +109,33 @@ build_all() {
 
 PASSED=0
 FAILED=0
-# Runs one ctest preset and adds its counts to the totals.
+SKIPPED=0
+# Runs one ctest preset once and adds its cases to the totals, read from
+# ctest's own JUnit report: a case passed when ctest ran it and it passed,
+# skipped when it said so itself (GTEST_SKIP), failed otherwise. No report at
+# all counts as one failure.
 count_ctest() {
-  local out rc=0
-  out=$(mktemp)
-  ctest --preset "$1" "${@:2}" 2>&1 | tee "$out" || rc=$?
-  local line
-  line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$out" | tail -n 1)
-  if [ -n "$line" ]; then
-    local failed total
-    failed=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$line")
-    total=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\2/' <<<"$line")
-    PASSED=$((PASSED + total - failed))
-    FAILED=$((FAILED + failed))
-  else
+  local report="$ROOT/build/ctest-$1.xml"
+  rm -f "$report"
+  ctest --preset "$1" --output-junit "$report" "${@:2}" || true
+  if [ ! -s "$report" ]; then
+    log "ctest --preset $1 wrote no report"
     FAILED=$((FAILED + 1))
+    return 0
   fi
-  rm -f "$out"
-  return 0
+  local counts
+  counts=$(tr -d '\n\t' <"$report" | grep -oE '<testcase [^>]*>(<skipped message="[^"]*")?' | awk '
+    /status="run"/ { passed++; next }
+    /status="notrun"/ && /<skipped message="SKIP_/ { skipped++; next }
+    /status="disabled"/ { skipped++; next }
+    { failed++ }
+    END { printf "%d %d %d", passed, failed, skipped }')
+  local passed failed skipped
+  read -r passed failed skipped <<<"$counts"
+  log "$1: $passed passed, $failed failed, $skipped skipped"
+  PASSED=$((PASSED + passed))
+  FAILED=$((FAILED + failed))
+  SKIPPED=$((SKIPPED + skipped))
 }
 
 run_fuzz() {
@@ -180,12 +189,9 @@ cmd_test() {
   count_ctest native
   count_ctest asan
   run_fuzz
-  # Now and then a Wine program dies as it starts, before printing anything
-  # (seen about once in three full runs, each time a different case, 0.13 s):
-  # such a case gets one more try.
-  count_ctest windows --repeat until-pass:2
+  count_ctest windows
   echo
-  echo "zandor: $PASSED passed, $FAILED failed"
+  echo "zandor: $PASSED passed, $FAILED failed, $SKIPPED skipped"
   [ "$FAILED" -eq 0 ]
 }
 

@@ -1,5 +1,9 @@
 # Compiler settings shared by every target.
 
+# A warning stops the build (-Werror, /WX), in every preset and for
+# GoogleTest built beside the tests.
+set(CMAKE_COMPILE_WARNING_AS_ERROR ON)
+
 if(MSVC)
   # Sources are UTF-8; texts for the core are converted to code page 1251 by
   # the _cp literal, so the execution character set stays UTF-8 as well.

@@ -21,10 +21,25 @@ zandor_wine() {
   env LC_ALL="$ZANDOR_WINE_LOCALE" "$ZANDOR_WINE" "$@"
 }
 
+# Without its preloader beside it, Wine reserves its fixed address ranges only
+# after the C library has placed its randomized heap; now and then the heap
+# covers the page Wine must map at 0x7ffe0000, and the program dies as it
+# starts (status 1, no output; "failed to map the shared user data" under
+# WINEDEBUG=err+all). tools/wine-start-loop.sh counts such failures.
+zandor_wine_check_preloader() {
+  local dir
+  dir=$(dirname "$(readlink -f "$ZANDOR_WINE")")
+  [ -x "$dir/wine64-preloader" ] && return 0
+  echo "zandor: $dir/wine64-preloader is missing: install the package wine64-preloader" \
+    "(./zandor.sh setup does); without it Wine now and then fails to start a program" >&2
+  return 1
+}
+
 # Makes the prefix when it is missing. Without a window manager Wine stalls
 # for two seconds at every hide of a window unless its X11 driver leaves
 # windows unmanaged.
 zandor_wine_prefix() {
+  zandor_wine_check_preloader || return 1
   [ -f "$WINEPREFIX/.zandor-ready" ] && return 0
   mkdir -p "$(dirname "$WINEPREFIX")"
   (
