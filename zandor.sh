@@ -241,9 +241,14 @@ cmd_run() {
   tools/wine-run.sh build/windows/demo/ZandorDemo.exe --wait-game
   tools/wine-run.sh "$dir/Zandor.exe" >/dev/null 2>&1 &
   local zandor_pid=$!
-  tools/wine-run.sh build/windows/demo/ZandorDemo.exe "${ZANDOR_RUN_SECONDS:-20}"
+  # The demo holds everything as it is until the picture is taken.
+  rm -f "$dir/zandor-run.png" "$dir/zandor-run.png.ready"
+  tools/wine-run.sh build/windows/demo/ZandorDemo.exe "${ZANDOR_RUN_SECONDS:-20}" --picture 'build\run\zandor-run.png' &
+  local demo_pid=$!
+  while [ ! -e "$dir/zandor-run.png.ready" ] && kill -0 "$demo_pid" 2>/dev/null; do sleep 0.1; done
   # The game sits at the top left of the larger private screen.
   import -window root -crop 900x740+0+0 +repage "$dir/zandor-run.png"
+  wait "$demo_pid" || true
   echo "Screenshot: $dir/zandor-run.png"
   tools/wine-run.sh build/windows/demo/ZandorDemo.exe --close
   wait "$zandor_pid" "$game_pid" || true

@@ -5,7 +5,9 @@
 // screenshot of it, and prints the
 // overlay's texts each time they change.
 //
-//   ZandorDemo.exe [SECONDS]     (default 20)
+//   ZandorDemo.exe [SECONDS] [--picture FILE]   (default 20 s)
+//     with --picture: at the end it writes FILE.ready and holds everything as
+//     it is until FILE (the run command's picture of the screen) exists
 //   ZandorDemo.exe --wait-game   returns once the game's window is there
 //   ZandorDemo.exe --close       closes Zandor and the game
 
@@ -142,6 +144,17 @@ void SaveWinUpShot(HWND main, HWND game) {
             : "Win+Up: nothing saved\n");
 }
 
+// The picture is taken while the windows are as the texts above describe
+// them, the game still in front: not after this program has ended.
+void HoldForThePicture(const std::wstring& picture) {
+  const std::wstring ready = picture + L".ready";
+  const HANDLE file = CreateFileW(ready.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  CloseHandle(file);
+  for (int i = 0; i < 300 && GetFileAttributesW(picture.c_str()) == INVALID_FILE_ATTRIBUTES; ++i) Sleep(100);
+  DeleteFileW(ready.c_str());
+}
+
 }  // namespace
 
 int CloseAll() {
@@ -159,6 +172,8 @@ int main(int argc, char** argv) {
     return WaitForWindow(simgame::kGameClass, 30000) ? 0 : 1;
   }
   const int seconds = argc > 1 ? std::atoi(argv[1]) : 20;
+  const std::wstring picture =
+      argc > 3 && std::string(argv[2]) == "--picture" ? win::FromUtf8(argv[3]) : std::wstring();
   const HWND main = WaitForWindow(ids::kMainClass, 15000);
   const HWND overlay = WaitForWindow(ids::kUlovClass, 15000);
   if (!main || !overlay) {
@@ -187,5 +202,6 @@ int main(int argc, char** argv) {
     Sleep(100);
   }
   Print(IsWindowVisible(overlay) ? "The overlay is showing.\n" : "The overlay is hidden.\n");
+  if (!picture.empty()) HoldForThePicture(picture);
   return 0;
 }
