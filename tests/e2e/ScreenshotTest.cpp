@@ -575,6 +575,29 @@ TEST_F(ScreenshotTest, FailedSaveShowsTheErrorAndLeavesTheOldFile) {
   Cancel(WaitSaveDialog());
 }
 
+// The new picture is written in full beside the name chosen, and then cannot
+// take its place: a folder of that name stands there. (Wine's dialog adds
+// ".jpg" to the name typed, finds that it exists and asks to replace it.)
+TEST_F(ScreenshotTest, SavingOverAFolderShowsTheErrorAndLeavesTheFolderAsItWas) {
+  const std::wstring target = Shot(L"рекорд.jpg");
+  ASSERT_TRUE(CreateDirectoryW(target.c_str(), nullptr));
+  WriteBytes(target + L"\\old.jpg", "old picture");
+  ActivateGame();
+  PostWinUp();
+  HWND dialog = WaitSaveDialog();
+  Save(dialog, Shot(L"рекорд"));
+  Press(WaitBoxOwnedBy(dialog), IDYES);
+  WaitGone(dialog);
+  HWND box = WaitBoxOwnedBy(app().Main());
+  EXPECT_EQ(MessageText(box).rfind("Cannot create file \"" + Utf8(target) + "\".", 0), 0u)
+      << MessageText(box);
+  PressOk(box);
+
+  EXPECT_EQ(ShotNames(), std::vector<std::wstring>{L"рекорд.jpg"});
+  EXPECT_EQ(ReadBytes(target + L"\\old.jpg"), "old picture");
+}
+
+// Not even the temporary file can be made there.
 TEST_F(ScreenshotTest, SavingIntoAFolderThatCannotBeWrittenShowsTheError) {
   // Wine shows the Unix root as drive Z:, and nobody, root included, can
   // create a file in /proc.
