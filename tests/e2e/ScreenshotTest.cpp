@@ -291,6 +291,14 @@ class ScreenshotTest : public ZandorTest {
   void Notify(WPARAM code, LPARAM value) const {
     PostMessageW(app_->Main(), ids::kWmHookNotify, code, value);
   }
+  // A click of the test's own, posted to the game's click target. Once it
+  // has landed, so has any click posted to the game before it: a thread's
+  // posted messages are handled in order.
+  void PostClick(int x, int y) const {
+    const HWND target = game_->ClickTarget();
+    PostMessageW(target, WM_LBUTTONDOWN, 0, MAKELPARAM(x, y));
+    PostMessageW(target, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+  }
   testing::AssertionResult ClicksAre(const std::string& want) const {
     std::string now;
     if (WaitFor([&] { return (now = game_->ClickTargetText()) == want; })) return testing::AssertionSuccess();
@@ -477,7 +485,11 @@ TEST_F(ScreenshotTest, ReplaysStandStillDuringTheCapture) {
   const RECT target = Rect(game().ClickTarget());
   Notify(ids::kHookCodeRecord, MAKELPARAM(target.left + 10, target.top + 20));  // handled after it
   ASSERT_TRUE(WaitFor([&] { return folder().ReadIni() == Cp1251("[Рыбалка]\r\nX1=10\r\nY1=20\r\n"); }));
-  EXPECT_EQ(game().ClickTargetText(), "Щелчки: 0");
+  // Had the replay clicked, its click was posted to the game before the point
+  // was recorded: the test's own click, posted now, lands after it.
+  PostClick(1, 1);
+  EXPECT_TRUE(ClicksAre("Щелчки: 1 1,1"));
+  ASSERT_TRUE(game().ClearClicks());
   Cancel(dialog);
 
   Notify(ids::kHookCodeClick, 1);
@@ -563,6 +575,29 @@ TEST_F(ScreenshotTest, FailedSaveShowsTheErrorAndLeavesTheOldFile) {
   Cancel(WaitSaveDialog());
 }
 
+// The new picture is written in full beside the name chosen, and then cannot
+// take its place: a folder of that name stands there. (Wine's dialog adds
+// ".jpg" to the name typed, finds that it exists and asks to replace it.)
+TEST_F(ScreenshotTest, SavingOverAFolderShowsTheErrorAndLeavesTheFolderAsItWas) {
+  const std::wstring target = Shot(L"рекорд.jpg");
+  ASSERT_TRUE(CreateDirectoryW(target.c_str(), nullptr));
+  WriteBytes(target + L"\\old.jpg", "old picture");
+  ActivateGame();
+  PostWinUp();
+  HWND dialog = WaitSaveDialog();
+  Save(dialog, Shot(L"рекорд"));
+  Press(WaitBoxOwnedBy(dialog), IDYES);
+  WaitGone(dialog);
+  HWND box = WaitBoxOwnedBy(app().Main());
+  EXPECT_EQ(MessageText(box).rfind("Cannot create file \"" + Utf8(target) + "\".", 0), 0u)
+      << MessageText(box);
+  PressOk(box);
+
+  EXPECT_EQ(ShotNames(), std::vector<std::wstring>{L"рекорд.jpg"});
+  EXPECT_EQ(ReadBytes(target + L"\\old.jpg"), "old picture");
+}
+
+// Not even the temporary file can be made there.
 TEST_F(ScreenshotTest, SavingIntoAFolderThatCannotBeWrittenShowsTheError) {
   // Wine shows the Unix root as drive Z:, and nobody, root included, can
   // create a file in /proc.

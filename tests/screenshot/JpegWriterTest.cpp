@@ -148,10 +148,29 @@ TEST_P(JpegWriterSizeTest, DecodesToThePixelsGiven) {
   EXPECT_LE(worst, 6);
 }
 
-TEST(JpegQualityTest, TablesAreTheStandardOnesScaledForQuality72) {
-  // A fixed point of the scaling: the luminance DC value 16 at scale 56%.
-  EXPECT_EQ(jpegtest::StandardTables(72)[0][0], 9);
-  EXPECT_EQ(jpegtest::StandardTables(72)[1][63], 55);
+using JpegQualityTest = JpegWriterTest;
+
+// The example tables of the JPEG standard scaled for quality 72 as libjpeg
+// does it: by 200 - 2 * 72 = 56%, (value * 56 + 50) / 100 kept within 1..255.
+// In the zigzag order that a DQT segment holds them in, as the file has them.
+constexpr jpegtest::QuantTable kLuminance72 = {
+    9,  6,  7,  8,  7,  6,  9,  8,  7,  8,  10, 10, 9,  11, 13, 22,  //
+    15, 13, 12, 12, 13, 27, 20, 21, 16, 22, 32, 29, 34, 34, 32, 29,  //
+    31, 31, 36, 40, 52, 44, 36, 38, 49, 39, 31, 31, 45, 61, 45, 49,  //
+    53, 55, 58, 58, 58, 35, 43, 63, 68, 63, 56, 67, 52, 57, 58, 55};
+constexpr jpegtest::QuantTable kChrominance72 = {
+    10, 10, 10, 13, 12, 13, 26, 15, 15, 26, 55, 37, 31, 37, 55, 55,  //
+    55, 55, 55, 55, 55, 55, 55, 55, 55, 55, 55, 55, 55, 55, 55, 55,  //
+    55, 55, 55, 55, 55, 55, 55, 55, 55, 55, 55, 55, 55, 55, 55, 55,  //
+    55, 55, 55, 55, 55, 55, 55, 55, 55, 55, 55, 55, 55, 55, 55, 55};
+
+TEST_F(JpegQualityTest, TablesAreTheStandardOnesScaledForQuality72) {
+  const fs::path path = folder() / "shot.jpg";
+  WriteJpeg(Blocks(16, 16).View(), path);
+  const std::vector<jpegtest::QuantTable> written = jpegtest::ReadMarkers(ReadFile(path)).quantTables;
+  ASSERT_EQ(written.size(), 2u);
+  EXPECT_EQ(written[0], kLuminance72);
+  EXPECT_EQ(written[1], kChrominance72);
 }
 
 // --- Replacing and failing ------------------------------------------------------------

@@ -8,9 +8,10 @@
 // At the end the four result labels must show the figures that zandor-stats
 // gives for the lines since the last clear, in the mode then selected (the
 // players' order among equal figures may differ: the lines of one tick are
-// handed over newest first). Zandor's USER and GDI objects, kernel handles and
-// private bytes are sampled every few seconds and must end near those after
-// the first minute. Also prints the footprint beside a bare Win32 program.
+// handed over newest first). Zandor's USER and GDI objects, kernel handles,
+// private bytes and windows are sampled every few seconds and must end near
+// those after the first minute (the windows no more than then). Also prints
+// the footprint beside a bare Win32 program.
 //
 //   Soak.exe [--catches N] [--stepwise top-first|bottom-first] [--seed N]
 //
@@ -274,11 +275,16 @@ std::string Describe(const Usage& u) {
                 u.user, u.gdi, u.handles, u.windows, u.privateBytes / 1024.0, u.workingSet / 1024.0);
 }
 
+// Objects, handles and memory may wander a little with the system's and the
+// runtime's caches. The windows may not grow at all: the forms make theirs at
+// start-up and keep them, and nothing in the match opens a message box (one
+// still open at the end would be a fault of its own).
 bool Flat(const Usage& first, const Usage& last) {
   const auto within = [](double a, double b, double slack) { return b <= a * 1.10 + slack; };
   return within(first.user, last.user, 5) && within(first.gdi, last.gdi, 5) &&
          within(first.handles, last.handles, 16) &&
-         within(static_cast<double>(first.privateBytes), static_cast<double>(last.privateBytes), 1 << 20);
+         within(static_cast<double>(first.privateBytes), static_cast<double>(last.privateBytes), 1 << 20) &&
+         last.windows <= first.windows;
 }
 
 // Starts a program and times it until its window of the class shows.
