@@ -39,7 +39,12 @@ bool SimGame::Send(uintptr_t command, std::string_view data) const {
   DWORD_PTR result = 0;
   if (!SendMessageTimeoutW(window_, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy), SMTO_ABORTIFHUNG, 5000,
                            &result)) {
-    return false;
+    // Not an answer of the game's: say what stood in the way.
+    const DWORD error = GetLastError();
+    throw std::runtime_error("command " + std::to_string(command) + " did not reach the game: error " +
+                             std::to_string(error) + ", window " + (IsWindow(window_) ? "there" : "gone") +
+                             (IsWindow(window_) && IsHungAppWindow(window_) ? " and not answering" : "") +
+                             ", game " + (process_.Running() ? "running" : "ended"));
   }
   return result == 1;
 }
