@@ -166,10 +166,13 @@ const RecordCase kRecordCases[] = {
 
 class RecordTest : public MacroTest, public testing::WithParamInterface<RecordCase> {};
 
+// The keys are held over the game, as the player's hand holds them: they
+// reach neither Zandor's queue nor the test's, so Zandor has to read them as
+// the system holds them, not from its own thread's keyboard state.
 TEST_P(RecordTest, StoresTheOffsetFromTheClickTargetInTheHeldSlot) {
+  if (GetFileAttributesW(kXdotool) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no xdotool";
   const RecordCase& c = GetParam();
-  StartGame();
-  StartZandor();
+  ASSERT_TRUE(StartWithTheGameInFront());
   {
     HeldKeys keys(c.held);
     Record(c.dx, c.dy);
