@@ -140,6 +140,16 @@ class MacroTest : public ZandorTest {
     return testing::AssertionFailure() << "the game counted \"" << now << "\"";
   }
 
+  // The game has had no middle button message, and none comes for a while:
+  // one on its way has the time to land.
+  testing::AssertionResult NoMiddleButtonReachedTheGame() const {
+    std::string now;
+    if (!WaitFor([&] { return (now = game_->MiddleButtonText()) != "Средняя кнопка: 0"; }, 500ms)) {
+      return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << "the game counted \"" << now << "\"";
+  }
+
  private:
   // In this order, so that the program closes before the game.
   std::unique_ptr<SimGame> game_;
@@ -283,7 +293,8 @@ TEST_F(MacroTest, GesturesRecordAndReplayThroughTheHookLibrary) {
   }
   ASSERT_TRUE(GameToTheFront());
   StartXdotool(L"key F7");
-  EXPECT_TRUE(ClicksAre("Щелчки: 1 60,300")) << "the middle click itself never reaches the game";
+  EXPECT_TRUE(ClicksAre("Щелчки: 1 60,300"));
+  EXPECT_TRUE(NoMiddleButtonReachedTheGame()) << "the middle click itself never reaches the game";
 }
 
 }  // namespace
