@@ -241,8 +241,11 @@ void Xdotool(const std::wstring& args, HANDLE out) {
                       &startup, &info)) {
     Fail("cannot start xdotool, error " + std::to_string(GetLastError()));
   }
-  if (info.hProcess) CloseHandle(info.hProcess);
-  if (info.hThread) CloseHandle(info.hThread);
+  // For a Unix program Wine hands back whatever its stack held where the
+  // handles and IDs go: only handles that are the new process's are closed,
+  // lest a handle of the test's own goes.
+  if (info.dwProcessId && GetProcessId(info.hProcess) == info.dwProcessId) CloseHandle(info.hProcess);
+  if (info.dwThreadId && GetThreadId(info.hThread) == info.dwThreadId) CloseHandle(info.hThread);
 }
 
 // Runs xdotool with a command that prints one line, and returns the line;
