@@ -38,14 +38,18 @@ class HeldKeys {
  public:
   explicit HeldKeys(std::vector<WORD> keys) : keys_(std::move(keys)) {
     for (WORD key : keys_) Send(key, 0);
-    if (!WaitFor([&] { return AllAre(true); })) throw std::runtime_error("the held keys never came down");
+    if (!WaitFor([&] { return AllAre(keys_, true); }))
+      throw std::runtime_error("the held keys never came down");
   }
-  ~HeldKeys() {
-    for (WORD key : keys_) Send(key, KEYEVENTF_KEYUP);
-    (void)WaitFor([&] { return AllAre(false); });
-  }
+  ~HeldKeys() { LetGo(keys_); }
   HeldKeys(const HeldKeys&) = delete;
   HeldKeys& operator=(const HeldKeys&) = delete;
+
+  // Lets the keys go and waits until they are up for the whole system.
+  static void LetGo(const std::vector<WORD>& keys) {
+    for (WORD key : keys) Send(key, KEYEVENTF_KEYUP);
+    (void)WaitFor([&] { return AllAre(keys, false); });
+  }
 
  private:
   static void Send(WORD key, DWORD flags) {
@@ -55,8 +59,8 @@ class HeldKeys {
     input.ki.dwFlags = flags;
     SendInput(1, &input, sizeof input);
   }
-  bool AllAre(bool down) const {
-    return std::all_of(keys_.begin(), keys_.end(),
+  static bool AllAre(const std::vector<WORD>& keys, bool down) {
+    return std::all_of(keys.begin(), keys.end(),
                        [&](WORD key) { return ((GetAsyncKeyState(key) & 0x8000) != 0) == down; });
   }
   std::vector<WORD> keys_;
@@ -78,6 +82,10 @@ class MacroTest : public ZandorTest {
   // the desktop (where clicks on its title bar were seen not to bring it back)
   // or keeps it without the X focus.
   testing::AssertionResult StartWithTheGameInFront() {
+    // A number pad key that an earlier case on this desktop left down would
+    // pick a slot: xdotool lets a keypad key it held go as the arrow key of
+    // its place when its NumLock presses fall that way.
+    HeldKeys::LetGo({VK_NUMPAD1, VK_NUMPAD2, VK_NUMPAD3});
     StartGame();
     StartZandor();
     HWND xFocus = nullptr;
