@@ -42,6 +42,10 @@ constexpr int kLineLeft = 8;
 constexpr int kLineHeight = 19;
 constexpr int kLineCentres[] = {19, 38, 58, 77};
 constexpr int kTargetTop = 104;
+// The middle button's label, in the click target's lower right corner.
+constexpr int kMiddleLabelWidth = 200;
+constexpr int kMiddleLabelHeight = 18;
+constexpr int kTargetMargin = 8;
 constexpr int kDecoyWidth = 220;
 constexpr int kDecoyHeight = 140;
 
@@ -277,7 +281,8 @@ class Feed {
   std::chrono::steady_clock::time_point lastSwap_;
 };
 
-// The water: counts clicks (a button down and up at one point) and marks them.
+// The water: counts clicks (a left button down and up at one point) and marks
+// them; counts the middle button's messages apart, on a label of its own.
 class ClickTarget : public BaseWindow<ClickTarget> {
  public:
   static void Register() { BaseWindow::Register(kTargetClass, kWaterColor); }
@@ -287,15 +292,27 @@ class ClickTarget : public BaseWindow<ClickTarget> {
                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH,
                             L"Tahoma"));
     pen_.reset(CreatePen(PS_SOLID, 2, kMarkColor));
-    BaseWindow::Create(kTargetClass, L"", WS_CHILD | WS_VISIBLE, rect.left, rect.top, rect.right - rect.left,
-                       rect.bottom - rect.top, parent, kClickTargetId);
+    // Clipped by its label, which its own painting would otherwise cover.
+    BaseWindow::Create(kTargetClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, rect.left, rect.top,
+                       rect.right - rect.left, rect.bottom - rect.top, parent, kClickTargetId);
+    const int width = Scaled(kMiddleLabelWidth);
+    const int height = Scaled(kMiddleLabelHeight);
+    middleLabel_ = CreateWindowExW(0, L"Static", L"", WS_CHILD | WS_VISIBLE | SS_RIGHT | SS_NOPREFIX,
+                                   rect.right - rect.left - Scaled(kTargetMargin) - width,
+                                   rect.bottom - rect.top - Scaled(kTargetMargin) - height, width, height,
+                                   hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kMiddleButtonId)),
+                                   GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(middleLabel_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
     Update();
+    UpdateMiddle();
   }
 
   void Clear() {
     clicks_.clear();
     down_.reset();
+    middleMessages_ = 0;
     Update();
+    UpdateMiddle();
   }
 
  private:
@@ -309,6 +326,10 @@ class ClickTarget : public BaseWindow<ClickTarget> {
     }
     SetWindowTextW(hwnd_, text_.c_str());
     InvalidateRect(hwnd_, nullptr, TRUE);
+  }
+
+  void UpdateMiddle() {
+    SetWindowTextW(middleLabel_, (L"Средняя кнопка: " + std::to_wstring(middleMessages_)).c_str());
   }
 
   void Paint() {
@@ -346,6 +367,15 @@ class ClickTarget : public BaseWindow<ClickTarget> {
         }
         down_.reset();
         return 0;
+      case WM_MBUTTONDOWN:
+      case WM_MBUTTONUP:
+        ++middleMessages_;
+        UpdateMiddle();
+        return 0;
+      case WM_CTLCOLORSTATIC:
+        SetTextColor(reinterpret_cast<HDC>(wp), kWaterTextColor);
+        SetBkColor(reinterpret_cast<HDC>(wp), kWaterColor);
+        return GetClassLongPtrW(hwnd_, GCLP_HBRBACKGROUND);
       case WM_PAINT:
         Paint();
         return 0;
@@ -359,6 +389,8 @@ class ClickTarget : public BaseWindow<ClickTarget> {
   };
   std::vector<Click> clicks_;
   std::optional<Click> down_;
+  int middleMessages_ = 0;
+  HWND middleLabel_ = nullptr;
   std::wstring text_;
   UniqueFont font_;
   UniquePen pen_;

@@ -26,7 +26,7 @@ enum Command : uintptr_t {
   kMinimize = 3,     // no data
   kRestore = 4,      // no data
   kClose = 5,        // no data
-  kClearClicks = 6,  // no data: forgets the clicks received so far
+  kClearClicks = 6,  // no data: forgets the clicks and middle button messages received so far
   kPause = 7,        // no data: stops generated catches (random or script)
   kResume = 8,       // no data
   // The game shows another screen: its feed moves out of the top band, which
@@ -42,5 +42,9 @@ enum Command : uintptr_t {
 // same point, and "/F" behind them when the two messages' wParams, or-ed
 // together, are F rather than 0. Its control ID is kClickTargetId.
 inline constexpr int kClickTargetId = 500;
+// A label in the click target's lower right corner, its child of control ID
+// kMiddleButtonId, has the text "Средняя кнопка: N": N middle button downs
+// and ups, each counted, that the click target received.
+inline constexpr int kMiddleButtonId = 501;
 
 }  // namespace simgame

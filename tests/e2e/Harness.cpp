@@ -3,6 +3,7 @@
 #include <atomic>
 #include <iterator>
 #include <cstdio>
+#include <cstdlib>
 #include <cwchar>
 #include <stdexcept>
 
@@ -224,16 +225,76 @@ void TypeText(std::string_view utf8) {
   }
 }
 
-void StartXdotool(const std::wstring& args) {
+namespace {
+
+// xdotool with `args`; its output goes into `out` when given.
+void Xdotool(const std::wstring& args, HANDLE out) {
   std::wstring commandLine = std::wstring(kXdotool) + L" " + args;
   STARTUPINFOW startup{sizeof startup};
+  if (out) {
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = out;
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  }
   PROCESS_INFORMATION info{};
-  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                      &info)) {
+  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, out != nullptr, 0, nullptr, nullptr,
+                      &startup, &info)) {
     Fail("cannot start xdotool, error " + std::to_string(GetLastError()));
   }
-  if (info.hProcess) CloseHandle(info.hProcess);
-  if (info.hThread) CloseHandle(info.hThread);
+  // For a Unix program Wine hands back whatever its stack held where the
+  // handles and IDs go: only handles that are the new process's are closed,
+  // lest a handle of the test's own goes.
+  if (info.dwProcessId && GetProcessId(info.hProcess) == info.dwProcessId) CloseHandle(info.hProcess);
+  if (info.dwThreadId && GetThreadId(info.hThread) == info.dwThreadId) CloseHandle(info.hThread);
+}
+
+// Runs xdotool with a command that prints one line, and returns the line;
+// empty when none came. Its output goes into a file: Wine hands a Unix
+// program a file as its output, not a pipe.
+std::string RunXdotool(const std::wstring& args) {
+  wchar_t temp[MAX_PATH + 1] = {};
+  wchar_t path[MAX_PATH + 1] = {};
+  GetTempPathW(MAX_PATH + 1, temp);
+  if (!GetTempFileNameW(temp, L"xdo", 0, path)) Fail("cannot make a file for xdotool's output");
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE file = CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr);
+  if (file == INVALID_HANDLE_VALUE) Fail("cannot make a file for xdotool's output");
+  try {
+    Xdotool(args, file);
+  } catch (...) {
+    CloseHandle(file);
+    DeleteFileW(path);
+    throw;
+  }
+  CloseHandle(file);
+  // xdotool writes the line as it ends, and Wine gives no handle to wait on.
+  std::string out;
+  (void)WaitFor([&] { return (out = ReadBytes(path).value_or("")).ends_with('\n'); }, 5s);
+  DeleteFileW(path);
+  return out;
+}
+
+}  // namespace
+
+void StartXdotool(const std::wstring& args) { Xdotool(args, nullptr); }
+
+HWND XInputFocus() {
+  // The X window of a top-level window is a property that Wine's X11 driver sets.
+  struct Search {
+    HANDLE xWindow;
+    HWND found = nullptr;
+  } search{reinterpret_cast<HANDLE>(std::strtoull(RunXdotool(L"getwindowfocus -f").c_str(), nullptr, 10))};
+  if (!search.xWindow) return nullptr;
+  EnumWindows(
+      [](HWND window, LPARAM param) -> BOOL {
+        auto& search = *reinterpret_cast<Search*>(param);
+        if (GetPropW(window, L"__wine_x11_whole_window") != search.xWindow) return TRUE;
+        search.found = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
 }
 
 std::optional<std::string> ClipboardText() {

@@ -69,6 +69,10 @@ void TypeText(std::string_view utf8);
 // drive Z: shows it); Wine gives no handle to wait on for a Unix program.
 inline constexpr wchar_t kXdotool[] = L"Z:\\usr\\bin\\xdotool";
 void StartXdotool(const std::wstring& args);
+// The top-level window that holds the X input focus, where xdotool's keys
+// go; null when no window of this Wine holds it. Wine moves the X focus
+// after the activation it follows, when the window's thread gets to it.
+HWND XInputFocus();
 
 // The clipboard's Unicode text as UTF-8; nothing when it holds none.
 std::optional<std::string> ClipboardText();

@@ -1,8 +1,10 @@
 // The click macros end to end: the input-hook library's notifications as it
 // posts them, the points in key.ini, and the clicks that land in the game.
 
+#include <algorithm>
 #include <memory>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,13 @@ namespace {
 
 constexpr wchar_t kTitle[] = L"Рыбалка — Озеро";
 
+std::wstring PointerTo(int x, int y) {
+  return L"mousemove " + std::to_wstring(x) + L" " + std::to_wstring(y);
+}
+
+// A window as a failure names it: by its class.
+std::string Named(HWND window) { return window ? ClassName(window) : "no window"; }
+
 // A section of key.ini as Wine's profile functions write it from nothing.
 std::string Section(const std::wstring& title, const std::vector<std::pair<std::string, int>>& values) {
   std::string text = "[" + Cp1251(Utf8(title)) + "]\r\n";
@@ -22,17 +31,25 @@ std::string Section(const std::wstring& title, const std::vector<std::pair<std::
   return text;
 }
 
-// Keys held down for its lifetime, as the user's hand holds them.
+// Keys held down for its lifetime, as the user's hand holds them: each is
+// down for the whole system (GetAsyncKeyState) once the constructor returns.
+// The keys go to the window in front, as the hand's do.
 class HeldKeys {
  public:
   explicit HeldKeys(std::vector<WORD> keys) : keys_(std::move(keys)) {
     for (WORD key : keys_) Send(key, 0);
+    if (!WaitFor([&] { return AllAre(keys_, true); }))
+      throw std::runtime_error("the held keys never came down");
   }
-  ~HeldKeys() {
-    for (WORD key : keys_) Send(key, KEYEVENTF_KEYUP);
-  }
+  ~HeldKeys() { LetGo(keys_); }
   HeldKeys(const HeldKeys&) = delete;
   HeldKeys& operator=(const HeldKeys&) = delete;
+
+  // Lets the keys go and waits until they are up for the whole system.
+  static void LetGo(const std::vector<WORD>& keys) {
+    for (WORD key : keys) Send(key, KEYEVENTF_KEYUP);
+    (void)WaitFor([&] { return AllAre(keys, false); });
+  }
 
  private:
   static void Send(WORD key, DWORD flags) {
@@ -41,6 +58,10 @@ class HeldKeys {
     input.ki.wVk = key;
     input.ki.dwFlags = flags;
     SendInput(1, &input, sizeof input);
+  }
+  static bool AllAre(const std::vector<WORD>& keys, bool down) {
+    return std::all_of(keys.begin(), keys.end(),
+                       [&](WORD key) { return ((GetAsyncKeyState(key) & 0x8000) != 0) == down; });
   }
   std::vector<WORD> keys_;
 };
@@ -52,6 +73,52 @@ class MacroTest : public ZandorTest {
     game_ = std::make_unique<SimGame>(L"--title \"" + title + L"\"" + GameArgsOfTheRun());
   }
   void StartZandor() { app_ = std::make_unique<Zandor>(folder()); }
+
+  // The game and Zandor started, and the game brought to the front by the
+  // player's click once Zandor's start is over on the X display too: Wine
+  // gives a new window the X input focus when the window's thread handles its
+  // mapping, which may come well after the window shows. Coming after the
+  // click, it takes the X focus from the game, which then loses the front to
+  // the desktop (where clicks on its title bar were seen not to bring it back)
+  // or keeps it without the X focus.
+  testing::AssertionResult StartWithTheGameInFront() {
+    // A number pad key that an earlier case on this desktop left down would
+    // pick a slot: xdotool lets a keypad key it held go as the arrow key of
+    // its place when its NumLock presses fall that way.
+    HeldKeys::LetGo({VK_NUMPAD1, VK_NUMPAD2, VK_NUMPAD3});
+    StartGame();
+    StartZandor();
+    HWND xFocus = nullptr;
+    if (!WaitFor([&] { return (xFocus = XInputFocus()) == app_->Main(); })) {
+      return testing::AssertionFailure()
+             << "Zandor's main window never had the X input focus, " << Named(xFocus) << " has it";
+    }
+    return GameToTheFront();
+  }
+
+  // A click on the game's title bar, and the game in front as it brings it
+  // there: the foreground window, with the keyboard focus in its thread and
+  // the X input focus, where xdotool's keys go. Wine moves the X focus after
+  // the foreground, when the game's thread gets to it.
+  testing::AssertionResult GameToTheFront() {
+    const HWND window = game_->Window();
+    const RECT frame = PhysicalRect(window);
+    StartXdotool(PointerTo(frame.left + 300, frame.top + 8) + L" click 1");
+    HWND front = nullptr;
+    HWND focus = nullptr;
+    HWND xFocus = nullptr;
+    if (WaitFor([&] {
+          front = GetForegroundWindow();
+          focus = FocusIn(window);
+          xFocus = XInputFocus();
+          return front == window && focus == window && xFocus == window;
+        })) {
+      return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure()
+           << "the game is not in front: " << Named(front) << " is, the focus is in " << Named(focus)
+           << ", the X input focus on " << Named(xFocus);
+  }
 
   SimGame& game() { return *game_; }
   Zandor& app() { return *app_; }
@@ -81,6 +148,16 @@ class MacroTest : public ZandorTest {
     return testing::AssertionFailure() << "the game counted \"" << now << "\"";
   }
 
+  // The game has had no middle button message, and none comes for a while:
+  // one on its way has the time to land.
+  testing::AssertionResult NoMiddleButtonReachedTheGame() const {
+    std::string now;
+    if (!WaitFor([&] { return (now = game_->MiddleButtonText()) != "Средняя кнопка: 0"; }, 500ms)) {
+      return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << "the game counted \"" << now << "\"";
+  }
+
  private:
   // In this order, so that the program closes before the game.
   std::unique_ptr<SimGame> game_;
@@ -107,10 +184,13 @@ const RecordCase kRecordCases[] = {
 
 class RecordTest : public MacroTest, public testing::WithParamInterface<RecordCase> {};
 
+// The keys are held over the game, as the player's hand holds them: they
+// reach neither Zandor's queue nor the test's, so Zandor has to read them as
+// the system holds them, not from its own thread's keyboard state.
 TEST_P(RecordTest, StoresTheOffsetFromTheClickTargetInTheHeldSlot) {
+  if (GetFileAttributesW(kXdotool) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no xdotool";
   const RecordCase& c = GetParam();
-  StartGame();
-  StartZandor();
+  ASSERT_TRUE(StartWithTheGameInFront());
   {
     HeldKeys keys(c.held);
     Record(c.dx, c.dy);
@@ -212,28 +292,17 @@ TEST_F(MacroTest, RefusedWriteShowsTheErrorAndRecordingGoesOnAfterwards) {
 // over another program do nothing is the hook library's own test.)
 TEST_F(MacroTest, GesturesRecordAndReplayThroughTheHookLibrary) {
   if (GetFileAttributesW(kXdotool) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no xdotool";
-  StartGame();
-  StartZandor();
-  const auto moveTo = [](int x, int y) {
-    return L"mousemove " + std::to_wstring(x) + L" " + std::to_wstring(y);
-  };
-  // A click on the game's title bar brings it to the front and gives it the
-  // X input focus, where keys go; the gestures wait for it to be there.
-  const RECT frame = PhysicalRect(game().Window());
-  const auto toTheFront = [&] {
-    StartXdotool(moveTo(frame.left + 300, frame.top + 8) + L" click 1");
-    return WaitFor([&] { return GetForegroundWindow() == game().Window(); });
-  };
+  ASSERT_TRUE(StartWithTheGameInFront());
   const RECT target = PhysicalRect(game().ClickTarget());
   {
     HeldKeys slot2({VK_NUMPAD2});
-    ASSERT_TRUE(toTheFront());
-    StartXdotool(moveTo(target.left + 60, target.top + 300) + L" click 2");
+    StartXdotool(PointerTo(target.left + 60, target.top + 300) + L" click 2");
     ASSERT_TRUE(IniHolds(Section(kTitle, {{"X2", 60}, {"Y2", 300}})));
   }
-  ASSERT_TRUE(toTheFront());
+  ASSERT_TRUE(GameToTheFront());
   StartXdotool(L"key F7");
-  EXPECT_TRUE(ClicksAre("Щелчки: 1 60,300")) << "the middle click itself never reaches the game";
+  EXPECT_TRUE(ClicksAre("Щелчки: 1 60,300"));
+  EXPECT_TRUE(NoMiddleButtonReachedTheGame()) << "the middle click itself never reaches the game";
 }
 
 }  // namespace

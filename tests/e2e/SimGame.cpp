@@ -72,6 +72,12 @@ bool SimGame::Mark(std::string_view utf8) { return Send(simgame::kMark, utf8); }
 
 std::string SimGame::ClickTargetText() const { return Text(ClickTarget()); }
 
+std::string SimGame::MiddleButtonText() const {
+  const HWND label = GetDlgItem(ClickTarget(), simgame::kMiddleButtonId);
+  if (!label) throw std::runtime_error("the game's click target has no middle button label");
+  return Text(label);
+}
+
 HWND SimGame::ClickTarget() const {
   struct Search {
     HWND found = nullptr;

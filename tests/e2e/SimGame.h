@@ -45,6 +45,8 @@ class SimGame {
   // "Щелчки: N x,y ..." of the click target.
   std::string ClickTargetText() const;
   HWND ClickTarget() const;
+  // "Средняя кнопка: N", the middle button messages the click target received.
+  std::string MiddleButtonText() const;
 
  private:
   bool Send(uintptr_t command, std::string_view data = {}) const;
