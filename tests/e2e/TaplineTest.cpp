@@ -239,12 +239,28 @@ class TaplineTest : public ::testing::Test {
     if (!library_) return;
     removehook_();
     FreeLibrary(library_);
+    LetGoOfKeypadKeys();
     SetEvent(mainGate);
     PostThreadMessageW(mainThreadId_, WM_QUIT, 0, 0);
     mainThread_.join();
     CloseHandle(mainGate);
     DestroyWindow(game_);
     DestroyWindow(other_);
+  }
+
+  // A keypad key held with `keydown` whose up came as the arrow key of its
+  // place stays down for the whole desktop in Wine's key state: later cases,
+  // Zandor's own included, would read it as held.
+  static void LetGoOfKeypadKeys() {
+    for (WORD key = VK_NUMPAD0; key <= VK_NUMPAD9; ++key) {
+      if (!(GetAsyncKeyState(key) & 0x8000)) continue;
+      INPUT input{};
+      input.type = INPUT_KEYBOARD;
+      input.ki.wVk = key;
+      input.ki.dwFlags = KEYEVENTF_KEYUP;
+      SendInput(1, &input, sizeof input);
+      EXPECT_TRUE(WaitFor([&] { return !(GetAsyncKeyState(key) & 0x8000); })) << "keypad key " << key;
+    }
   }
 
   void Front(HWND w) {
