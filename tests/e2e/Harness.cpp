@@ -195,6 +195,8 @@ void SendMouse(DWORD flags, int x, int y) {
   Sleep(20);  // a hand's pace, so that each step is seen on its own
 }
 
+}  // namespace
+
 void SendKey(WORD key, WORD unicode, bool up) {
   INPUT input{};
   input.type = INPUT_KEYBOARD;
@@ -204,8 +206,6 @@ void SendKey(WORD key, WORD unicode, bool up) {
   SendInput(1, &input, sizeof input);
   Sleep(20);
 }
-
-}  // namespace
 
 void ClickAt(POINT at, bool rightButton) {
   SendMouse(0, at.x, at.y);

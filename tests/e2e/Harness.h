@@ -62,6 +62,8 @@ void Drag(POINT from, POINT to, bool pressed = true);
 // Real pointer and keyboard input, as the user's hand gives it.
 void ClickAt(POINT at, bool rightButton = false);
 // Presses the keys in order and lets them go in reverse: {VK_MENU, VK_F4}.
+// One key down or up (a character when `unicode` is given), at a hand's pace.
+void SendKey(WORD key, WORD unicode, bool up);
 void PressKeys(std::initializer_list<WORD> keys);
 void TypeText(std::string_view utf8);
 

@@ -37,7 +37,7 @@ std::string Section(const std::wstring& title, const std::vector<std::pair<std::
 class HeldKeys {
  public:
   explicit HeldKeys(std::vector<WORD> keys) : keys_(std::move(keys)) {
-    for (WORD key : keys_) Send(key, 0);
+    for (WORD key : keys_) SendKey(key, 0, false);
     if (!WaitFor([&] { return AllAre(keys_, true); }))
       throw std::runtime_error("the held keys never came down");
   }
@@ -47,18 +47,11 @@ class HeldKeys {
 
   // Lets the keys go and waits until they are up for the whole system.
   static void LetGo(const std::vector<WORD>& keys) {
-    for (WORD key : keys) Send(key, KEYEVENTF_KEYUP);
+    for (WORD key : keys) SendKey(key, 0, true);
     (void)WaitFor([&] { return AllAre(keys, false); });
   }
 
  private:
-  static void Send(WORD key, DWORD flags) {
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = key;
-    input.ki.dwFlags = flags;
-    SendInput(1, &input, sizeof input);
-  }
   static bool AllAre(const std::vector<WORD>& keys, bool down) {
     return std::all_of(keys.begin(), keys.end(),
                        [&](WORD key) { return ((GetAsyncKeyState(key) & 0x8000) != 0) == down; });

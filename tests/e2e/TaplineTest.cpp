@@ -254,11 +254,7 @@ class TaplineTest : public ::testing::Test {
   static void LetGoOfKeypadKeys() {
     for (WORD key = VK_NUMPAD0; key <= VK_NUMPAD9; ++key) {
       if (!(GetAsyncKeyState(key) & 0x8000)) continue;
-      INPUT input{};
-      input.type = INPUT_KEYBOARD;
-      input.ki.wVk = key;
-      input.ki.dwFlags = KEYEVENTF_KEYUP;
-      SendInput(1, &input, sizeof input);
+      SendKey(key, true);
       EXPECT_TRUE(WaitFor([&] { return !(GetAsyncKeyState(key) & 0x8000); })) << "keypad key " << key;
     }
   }
