@@ -271,8 +271,14 @@ TEST_F(ShellTest, KeyboardMovesBetweenTheControlsLikeADialog) {
     ForeignWindow::Pump();
     return GetForegroundWindow() == other.Hwnd();
   }));
-  SetForegroundWindow(app.Main());
-  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == app.Main(); }));
+  // The other window lets go of the front in this thread's messages, and
+  // Wine may hand the front on late, as X focus events come: asked again
+  // while another window keeps it.
+  ASSERT_TRUE(WaitFor([&] {
+    ForeignWindow::Pump();
+    if (GetForegroundWindow() != app.Main()) SetForegroundWindow(app.Main());
+    return GetForegroundWindow() == app.Main();
+  }));
   EXPECT_TRUE(WaitFor([&] { return FocusIn(app.Main()) == nick; }));
 
   PressKeys({VK_SHIFT, VK_TAB});
