@@ -2,13 +2,14 @@
 
 #include <commctrl.h>
 
-#include "IniFile.h"
-#include "Ids.h"
+#include "MainIds.h"
+#include "feed/FeedLocator.h"
 #include "feed/FeedWatcher.h"
-#include "feed/GameLocator.h"
 #include "macros/ClickMacros.h"
 #include "overlay/uUlov.h"
 #include "screenshot/Screenshot.h"
+#include "settings/IniFile.h"
+#include "state/SharedState.h"
 #include "stats/uFishCount.h"
 #include "tapline/Tapline.h"
 #include "win/ErrorBox.h"
@@ -17,16 +18,6 @@
 namespace zandor {
 
 TfrmZandorMain* frmZandorMain = nullptr;
-TFrmUlov* FrmUlov = nullptr;
-std::string Nick;
-std::unique_ptr<TFish> FishTable;
-bool StatsShown = false;
-HWND GameWnd = nullptr;
-std::array<HWND, 4> FeedLineWnds{};
-FeedTexts FeedLines;
-RememberedTexts PrevLines;
-HWND ClickPanelWnd = nullptr;
-bool ScreenshotBusy = false;
 
 namespace {
 
@@ -98,6 +89,7 @@ void TfrmZandorMain::Loaded() {
 }
 
 void TfrmZandorMain::FormCreate() {
+  MainWnd = Handle();
   sethook();
   FishTable = std::make_unique<TFish>();
   {
@@ -132,16 +124,18 @@ void TfrmZandorMain::EdVashNickChange() { Nick = win::ToCp1251(win::WindowText(C
 
 void TfrmZandorMain::BtShowLogClick() {
   LocateFeedLines();
-  if (StatsShown) {
-    FrmUlov->Hide();
-    SetTimer1Enabled(false);
-    SetBtShowLogCaption(kShowStatsCaption);
-  } else {
+  ShowStats(!StatsShown);
+}
+
+void TfrmZandorMain::ShowStats(bool shown) {
+  if (shown) {
     FrmUlov->Show();
-    SetTimer1Enabled(true);
-    SetBtShowLogCaption(kHideStatsCaption);
+  } else {
+    FrmUlov->Hide();
   }
-  StatsShown = !StatsShown;
+  SetTimer1Enabled(shown);
+  SetControlText(kBtShowLog, shown ? kHideStatsCaption : kShowStatsCaption);
+  StatsShown = shown;
 }
 
 void TfrmZandorMain::Timer1Timer() {
@@ -153,7 +147,7 @@ void TfrmZandorMain::FeedConfirmTimer() {
   if (ConfirmFeedChange()) SetTimer(Handle(), kFeedConfirmTimer, kFeedConfirmDelay, nullptr);
 }
 
-void TfrmZandorMain::WMHookNotify(WPARAM wParam, LPARAM lParam) { zandor::WMHookNotify(wParam, lParam); }
+void TfrmZandorMain::WMHookNotify(WPARAM wParam, LPARAM lParam) { RunClickMacro(wParam, lParam); }
 
 void TfrmZandorMain::WMHotKey(WPARAM wParam) {
   if (wParam == kScreenshotHotKeyId) TakeScreenshot(Handle(), SaveDialog1, ScreenshotBusy);
@@ -169,8 +163,6 @@ void TfrmZandorMain::SetTimer1Enabled(bool enabled) {
   }
 }
 
-void TfrmZandorMain::SetBtShowLogCaption(const wchar_t* caption) { SetControlText(kBtShowLog, caption); }
-
 void TfrmZandorMain::OnCommand(int id, int code) {
   if (id == kBtShowLog && code == BN_CLICKED) BtShowLogClick();
   if (id == kEdVashNick && code == EN_CHANGE) EdVashNickChange();
@@ -182,8 +174,11 @@ LRESULT TfrmZandorMain::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       if (wParam == kTimer1) Timer1Timer();
       if (wParam == kFeedConfirmTimer) FeedConfirmTimer();
       return 0;
-    case kWmHookNotify:
+    case tapline::kHookNotify:
       WMHookNotify(wParam, lParam);
+      return 0;
+    case kWmUlovClose:
+      ShowStats(false);
       return 0;
     case WM_HOTKEY:
       WMHotKey(wParam);

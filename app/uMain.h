@@ -1,20 +1,15 @@
 #pragma once
 
-// The main window and the program's shared state.
+// The main window: the nickname, the statistics switch, and the handlers of
+// the timer, the hook library's notifications and the hot key.
 
 #include <windows.h>
 
-#include <array>
-#include <memory>
-#include <string>
-
-#include "feed/FeedChange.h"
 #include "screenshot/SaveDialog.h"
 #include "win/Form.h"
 
 namespace zandor {
 
-class TFish;
 class TFrmUlov;
 
 class TfrmZandorMain : public win::Form {
@@ -22,9 +17,9 @@ class TfrmZandorMain : public win::Form {
   TfrmZandorMain();
   void Create() { Form::Create(nullptr); }
 
-  // Timer1 runs exactly while statistics are shown.
-  void SetTimer1Enabled(bool enabled);
-  void SetBtShowLogCaption(const wchar_t* caption);
+  // Switches the statistics on or off: the overlay, Timer1 and the button's
+  // caption follow StatsShown.
+  void ShowStats(bool shown);
 
  private:
   void Loaded() override;
@@ -39,6 +34,7 @@ class TfrmZandorMain : public win::Form {
   void FeedConfirmTimer();
   void WMHookNotify(WPARAM wParam, LPARAM lParam);
   void WMHotKey(WPARAM wParam);
+  void SetTimer1Enabled(bool enabled);
 
   TSaveDialog SaveDialog1;
 };
@@ -48,18 +44,8 @@ class TfrmZandorMain : public win::Form {
 // hidden; the caller shows the main window.
 void CreateForms(TfrmZandorMain& mainForm, TFrmUlov& ulov);
 
-// Shared state, one of each for the life of the process.
+// The main window; set by CreateForms.
 extern TfrmZandorMain* frmZandorMain;
-extern TFrmUlov* FrmUlov;
-extern std::string Nick;  // code page 1251, kept equal to EdVashNick's text
-extern std::unique_ptr<TFish> FishTable;
-extern bool StatsShown;
-extern HWND GameWnd;
-extern std::array<HWND, 4> FeedLineWnds;
-extern FeedTexts FeedLines;
-extern RememberedTexts PrevLines;
-extern HWND ClickPanelWnd;
-extern bool ScreenshotBusy;
 
 inline constexpr wchar_t kShowStatsCaption[] = L"Показать статистику";
 inline constexpr wchar_t kHideStatsCaption[] = L"Спрятать статистику";

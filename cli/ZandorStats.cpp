@@ -57,16 +57,16 @@ void ApplyMode(TFish& table, RankingMode mode, std::string_view fish) {
 int RunBench(int lines) {
   const std::vector<std::string> feed = GenerateFeed({.lines = lines});
   std::printf("catch table, %d generated lines from 50 players\n", lines);
-  for (const char* name : {"MK", "MB", "KB"}) {
+  for (const RankingMode& mode : kRankingModes) {
     TFish table;
-    ApplyMode(table, *RankingModeOf(name), "Карпа"_cp);
+    ApplyMode(table, mode, "Карпа"_cp);
     table.SetNick("Крючок"_cp);
     // One pass to fill the table, then the timed pass with a full table.
     for (const std::string& line : feed) table.AddLine(line);
     const auto start = std::chrono::steady_clock::now();
     for (const std::string& line : feed) table.AddLine(line);
     const std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;
-    std::printf("  AddLine %s: %7.1f ns/line (table holds %d entries)\n", name,
+    std::printf("  AddLine %s: %7.1f ns/line (table holds %d entries)\n", std::string(mode.name).c_str(),
                 spent.count() / static_cast<double>(feed.size()), table.Count());
   }
   double sum = 0;

@@ -17,7 +17,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/Ids.h"
+#include "app/MainIds.h"
+#include "overlay/UlovIds.h"
 #include "simgame/SimGameProtocol.h"
 #include "win/WinText.h"
 
@@ -79,12 +80,12 @@ void PlayClickMacros(HWND main, HWND game) {
     const POINT p = points[slot - 1];
     const WORD key = static_cast<WORD>(VK_NUMPAD0 + slot);
     HoldKey(key, true);
-    PostMessageW(main, ids::kWmHookNotify, ids::kHookCodeRecord, MAKELPARAM(r.left + p.x, r.top + p.y));
+    PostMessageW(main, tapline::kHookNotify, tapline::kRecord, MAKELPARAM(r.left + p.x, r.top + p.y));
     Sleep(300);
     HoldKey(key, false);
   }
   for (int slot = 1; slot <= 3; ++slot) {
-    PostMessageW(main, ids::kWmHookNotify, ids::kHookCodeClick, slot);
+    PostMessageW(main, tapline::kHookNotify, tapline::kReplay, slot);
     Sleep(300);
   }
   Print("Click points recorded and replayed: " + win::ToUtf8(win::WindowText(target)) + "\n");

@@ -4,15 +4,13 @@
 // A new line enters at the top and pushes the others down, so the old top
 // line, found further down, tells how many arrived.
 
-#include <array>
 #include <optional>
 #include <string>
 #include <vector>
 
-namespace zandor {
+#include "state/FeedTexts.h"
 
-using FeedTexts = std::array<std::string, 4>;  // index 0: the top, newest line
-using RememberedTexts = std::array<std::string, 3>;
+namespace zandor {
 
 // 0 when the top three lines are as remembered; otherwise 1 to 3 when the old
 // top line now stands at that index, and 4 when it is not among them.

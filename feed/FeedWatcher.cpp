@@ -1,9 +1,10 @@
 #include "FeedWatcher.h"
 
 #include "FeedChange.h"
-#include "GameLocator.h"
-#include "app/uMain.h"
+#include "FeedLocator.h"
+#include "game/GameLocator.h"
 #include "overlay/uUlov.h"
+#include "state/SharedState.h"
 #include "stats/uFishCount.h"
 
 namespace zandor {
@@ -14,7 +15,7 @@ FeedSettler settler;
 void ShowOverlayWhileGameInFront() {
   if (!StatsShown) return;
   const HWND front = GetForegroundWindow();
-  if (front == GameWnd || front == FrmUlov->Handle() || front == frmZandorMain->Handle()) {
+  if (front == GameWnd || front == FrmUlov->Handle() || front == MainWnd) {
     if (!FrmUlov->Showing()) FrmUlov->Show();
   } else {
     FrmUlov->Hide();

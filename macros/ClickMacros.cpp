@@ -2,12 +2,12 @@
 
 #include <shellscalingapi.h>
 
-#include "app/IniFile.h"
-#include "app/IniInteger.h"
-#include "app/Ids.h"
-#include "app/uMain.h"
-#include "feed/GameLocator.h"
-#include "feed/GameWindow.h"
+#include "game/GameLocator.h"
+#include "game/GameWindow.h"
+#include "settings/IniFile.h"
+#include "settings/IniInteger.h"
+#include "state/SharedState.h"
+#include "tapline/HookMessages.h"
 
 namespace zandor {
 namespace {
@@ -64,9 +64,9 @@ void RecordClickPoint(LPARAM position) {
 
 }  // namespace
 
-void WMHookNotify(WPARAM wParam, LPARAM lParam) {
-  if (wParam == ids::kHookCodeRecord) RecordClickPoint(lParam);
-  if (wParam == ids::kHookCodeClick && !ScreenshotBusy) {
+void RunClickMacro(WPARAM wParam, LPARAM lParam) {
+  if (wParam == tapline::kRecord) RecordClickPoint(lParam);
+  if (wParam == tapline::kReplay && !ScreenshotBusy) {
     Sleep(kReplayDelayMs);
     ReplayClick(static_cast<int32_t>(static_cast<uint32_t>(lParam)));
   }

@@ -13,9 +13,9 @@
 
 namespace zandor {
 
-// WM_USER + 1 from the input-hook library: wParam 3 records the screen
-// position in lParam, wParam 1 replays the slot in lParam.
-void WMHookNotify(WPARAM wParam, LPARAM lParam);
+// A notification of the input-hook library (tapline/HookMessages.h): records
+// the screen position in lParam, or replays the slot in lParam.
+void RunClickMacro(WPARAM wParam, LPARAM lParam);
 
 // The point of a slot (1 to 3) under a game window title. Writing throws
 // EIniFileException when refused; any other slot writes nothing.

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "feed/GameView.h"
+#include "game/GameView.h"
 
 namespace zandor {
 

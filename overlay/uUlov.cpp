@@ -3,9 +3,9 @@
 #include <commctrl.h>
 #include <windowsx.h>
 
-#include "app/IniFile.h"
-#include "app/Ids.h"
-#include "app/uMain.h"
+#include "UlovIds.h"
+#include "settings/IniFile.h"
+#include "state/SharedState.h"
 #include "stats/RankingMode.h"
 #include "stats/Standings.h"
 #include "stats/uFishCount.h"
@@ -38,8 +38,6 @@ constexpr win::FormSpec kForm = {
     kUlovClass, L"Ulov", WS_POPUP, WS_EX_TOPMOST, 323, 94, RGB(225, 222, 189), kControls,
 };
 
-constexpr const wchar_t* kModes[] = {L"MK", L"MB", L"KB"};
-
 constexpr char kSection[] = "WinPos";
 constexpr int kDefaultPos = 10;
 
@@ -49,11 +47,15 @@ constexpr int kDragStripLastRow = 20;
 
 }  // namespace
 
+TFrmUlov* FrmUlov = nullptr;
+
 TFrmUlov::TFrmUlov() : Form(kForm) {}
 
 void TFrmUlov::Loaded() {
   const HWND combo = Control(kComboBox1);
-  for (const wchar_t* mode : kModes) SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(mode));
+  for (const RankingMode& mode : kRankingModes) {
+    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(win::FromUtf8(mode.name).c_str()));
+  }
   SendMessageW(combo, CB_SETCURSEL, 0, 0);
 
   PopupMenu1.reset(CreatePopupMenu());
@@ -90,12 +92,8 @@ void TFrmUlov::PopMenuClearClick() {
   FishTable->Clear();
 }
 
-void TFrmUlov::PopMenuCloseClick() {
-  StatsShown = false;
-  Hide();
-  frmZandorMain->SetTimer1Enabled(false);
-  frmZandorMain->SetBtShowLogCaption(kShowStatsCaption);
-}
+// The main window switches the statistics off, the overlay with them.
+void TFrmUlov::PopMenuCloseClick() { SendMessageW(GetWindow(Handle(), GW_OWNER), kWmUlovClose, 0, 0); }
 
 // The whole ranking, for pasting into the game's chat or a forum.
 void TFrmUlov::PopMenuCopyClick() {

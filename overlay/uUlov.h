@@ -12,6 +12,10 @@ namespace zandor {
 
 class TFish;
 
+// Sent by the overlay to its owner, the main window, when the user hides it
+// (its menu, Alt+F4): the statistics go off.
+inline constexpr UINT kWmUlovClose = WM_APP + 1;
+
 class TFrmUlov : public win::Form {
  public:
   TFrmUlov();
@@ -41,5 +45,8 @@ class TFrmUlov : public win::Form {
 
   win::UniqueMenu PopupMenu1;
 };
+
+// The overlay; set by CreateForms.
+extern TFrmUlov* FrmUlov;
 
 }  // namespace zandor

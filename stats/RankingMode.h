@@ -1,6 +1,7 @@
 #pragma once
 
-// The overlay's three ranking modes, as the catch table must be set for them.
+// The overlay's three ranking modes, by the names the overlay shows, as the
+// catch table must be set for them.
 
 #include <optional>
 #include <string_view>
@@ -8,15 +9,23 @@
 namespace zandor {
 
 struct RankingMode {
+  std::string_view name;
   bool countMode;   // rank by number of catches, else by heaviest catch
   bool byFishName;  // filter by the fish name, else by " " (every line with a blank)
 };
 
-// "MK": count, "MB": weight, "KB": weight of one fish; nothing for other texts.
-constexpr std::optional<RankingMode> RankingModeOf(std::string_view text) {
-  if (text == "MK") return RankingMode{true, false};
-  if (text == "MB") return RankingMode{false, false};
-  if (text == "KB") return RankingMode{false, true};
+// In the order the overlay lists them; the first is the mode at start.
+inline constexpr RankingMode kRankingModes[] = {
+    {"MK", true, false},   // number of catches
+    {"MB", false, false},  // heaviest catch
+    {"KB", false, true},   // heaviest catch of one fish
+};
+
+// Nothing for a text that names no mode.
+constexpr std::optional<RankingMode> RankingModeOf(std::string_view name) {
+  for (const RankingMode& mode : kRankingModes) {
+    if (mode.name == name) return mode;
+  }
   return std::nullopt;
 }
 

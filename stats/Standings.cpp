@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "Cp1251.h"
+#include "RankingMode.h"
 #include "uFishCount.h"
 
 namespace zandor {
@@ -22,7 +23,8 @@ constexpr int32_t kTopPlaces = 3;
 std::string ModeWords(const TFish& table, std::string_view mode, std::string_view fish) {
   if (table.CountMode()) return std::string(kByCount);
   std::string words(kByWeight);
-  if (mode == "KB" && !fish.empty()) words.append(": ").append(fish);
+  if (const auto ranking = RankingModeOf(mode); ranking && ranking->byFishName && !fish.empty())
+    words.append(": ").append(fish);
   return words;
 }
 
@@ -62,8 +64,9 @@ std::string StandingsText(const TFish& table, std::string_view mode, std::string
   // Nothing of one's own: no catch counted, or none that matched the fish.
   const bool ownResult = table.CountMode() ? table.OwnCount() > 0 : table.OwnBestWeight() > 0;
   if (ownResult) {
-    const std::string own = table.CountMode() ? std::to_string(table.OwnCount())
-                                              : KilogramsText(table.OwnBestWeight()) + std::string(kKilograms);
+    const std::string own = table.CountMode()
+                                ? std::to_string(table.OwnCount())
+                                : KilogramsText(table.OwnBestWeight()) + std::string(kKilograms);
     text.append(kOwn).append(own).append(kLineEnd);
   }
   return text;

@@ -19,21 +19,13 @@
 #include <optional>
 #include <utility>
 
-namespace tapline {
+#include "HookMessages.h"
 
-// wParam of WM_USER + 1.
-inline constexpr unsigned kRecord = 3;
-inline constexpr unsigned kReplay = 1;
+namespace tapline {
 
 // Virtual-key codes of the replay keys (VK_F6 to VK_F8).
 inline constexpr unsigned kFirstReplayKey = 0x75;
 inline constexpr int kSlots = 3;
-
-// A screen point as the message carries it: x in bits 0 to 15, y in bits 16
-// to 31, each the low 16 bits of the signed value (MAKELPARAM).
-constexpr std::uint32_t PackPoint(int x, int y) {
-  return static_cast<std::uint16_t>(x) | static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16;
-}
 
 struct Notification {
   unsigned code;        // wParam

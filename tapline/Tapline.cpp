@@ -20,15 +20,13 @@
 #include <atomic>
 
 #include "Gestures.h"
+#include "HookMessages.h"
 #include "Watchdog.h"
-#include "feed/GameWindow.h"
+#include "game/GameWindow.h"
 
 extern "C" IMAGE_DOS_HEADER __ImageBase;
 
 namespace {
-
-constexpr UINT kHookNotify = WM_USER + 1;
-constexpr wchar_t kMainClass[] = L"TfrmZandorMain";
 
 constexpr UINT kWatchEveryMs = 250;
 // Longer than an event takes to reach the hook procedures on a busy machine.
@@ -52,8 +50,8 @@ std::atomic<int> installs = 0;
 // Zandor's main window in our own process; another copy of Zandor has one too.
 HWND FindMainWindow() {
   const DWORD self = GetCurrentProcessId();
-  for (HWND w = FindWindowExW(nullptr, nullptr, kMainClass, nullptr); w;
-       w = FindWindowExW(nullptr, w, kMainClass, nullptr)) {
+  for (HWND w = FindWindowExW(nullptr, nullptr, tapline::kZandorMainClass, nullptr); w;
+       w = FindWindowExW(nullptr, w, tapline::kZandorMainClass, nullptr)) {
     DWORD owner = 0;
     GetWindowThreadProcessId(w, &owner);
     if (owner == self) return w;
@@ -79,7 +77,8 @@ HWND MainWindowIfGameInFront(const POINT* click = nullptr) {
 
 // Posts and swallows as decided; everything else goes down the chain.
 LRESULT Apply(const tapline::Decision& d, HWND main, int code, WPARAM wParam, LPARAM lParam) {
-  if (d.notify) PostMessageW(main, kHookNotify, d.notify->code, static_cast<LPARAM>(d.notify->value));
+  if (d.notify)
+    PostMessageW(main, tapline::kHookNotify, d.notify->code, static_cast<LPARAM>(d.notify->value));
   return d.swallow ? 1 : CallNextHookEx(nullptr, code, wParam, lParam);
 }
 

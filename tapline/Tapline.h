@@ -1,9 +1,7 @@
 #pragma once
 
-// The input-hook library. While on, it notifies Zandor's main window (class
-// TfrmZandorMain, in the caller's process) with WM_USER + 1, posted: wParam 3
-// records the screen position in lParam (x low word, y high word), wParam 1
-// replays the click slot in lParam. The gestures are in Gestures.h.
+// The input-hook library. While on, it posts its notifications to Zandor's
+// main window (HookMessages.h); the gestures are in Gestures.h.
 
 #ifdef TAPLINE_BUILD
 #define TAPLINE_API extern "C" __declspec(dllexport)

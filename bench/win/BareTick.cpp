@@ -1,6 +1,6 @@
 #include "BareTick.h"
 
-#include "win/DpiAwarenessScope.h"
+#include "game/ThreadDpiAwarenessScope.h"
 
 namespace zandor::bench {
 namespace {
@@ -23,7 +23,7 @@ int BareTick(const BareWindows& windows) {
   // Only the game matches the class test, so a handle comparison stands in
   // for the string search; its visibility and size are then asked as usual.
   // The locate sees the game in its 96-DPI pixels.
-  const win::DpiAwarenessScope locate(DPI_AWARENESS_CONTEXT_UNAWARE);
+  const ThreadDpiAwarenessScope locate(DPI_AWARENESS_CONTEXT_UNAWARE);
   int passed = 0;
   char className[kTextBuffer];
   HWND w = GetWindow(windows.main, GW_HWNDFIRST);
@@ -31,7 +31,7 @@ int BareTick(const BareWindows& windows) {
     GetClassNameA(w, className, kTextBuffer);
     if (w == windows.game) {
       IsWindowVisible(w);
-      const win::DpiAwarenessScope size(DPI_AWARENESS_CONTEXT_UNAWARE);
+      const ThreadDpiAwarenessScope size(DPI_AWARENESS_CONTEXT_UNAWARE);
       RECT r;
       GetWindowRect(w, &r);
       break;

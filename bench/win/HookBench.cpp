@@ -25,7 +25,7 @@
 #include <thread>
 #include <vector>
 
-#include "Tapline.h"
+#include "tapline/Tapline.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Ids.h"
+#include "app/MainIds.h"
 #include "bench/ScreenPattern.h"
 #include "screenshot/JpegWriter.h"
 #include "screenshot/ScreenCapture.h"

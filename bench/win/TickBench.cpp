@@ -23,11 +23,13 @@
 #include <vector>
 
 #include "BareTick.h"
-#include "app/Ids.h"
+#include "app/MainIds.h"
 #include "app/uMain.h"
 #include "feed/FeedWatcher.h"
+#include "overlay/UlovIds.h"
 #include "overlay/uUlov.h"
 #include "simgame/SimGameProtocol.h"
+#include "state/SharedState.h"
 #include "win/UniqueHandle.h"
 #include "win/WinText.h"
 
@@ -219,9 +221,8 @@ int RunTickBench(const std::wstring& simGame) {
   TFrmUlov ulov;
   CreateForms(mainForm, ulov);
   ShowWindow(mainForm.Handle(), SW_SHOWNORMAL);
-  ulov.Show();
-  mainForm.SetBtShowLogCaption(kHideStatsCaption);
-  StatsShown = true;
+  mainForm.ShowStats(true);
+  KillTimer(mainForm.Handle(), ids::kTimer1);
   PumpMessages();
 
   // The first tick reads the four lines, the confirming read hands them

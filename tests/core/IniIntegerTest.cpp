@@ -1,4 +1,4 @@
-#include "app/IniInteger.h"
+#include "settings/IniInteger.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,8 @@
 
 #include <cstdlib>
 
-#include "app/Ids.h"
+#include "app/MainIds.h"
+#include "overlay/UlovIds.h"
 #include "tests/e2e/ZandorTest.h"
 
 namespace zandor::e2e {

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Ids.h"
+#include "app/MainIds.h"
+#include "overlay/UlovIds.h"
 #include "tests/e2e/SimGame.h"
 #include "tests/e2e/ZandorTest.h"
 

@@ -7,7 +7,8 @@
 #include <cwchar>
 #include <stdexcept>
 
-#include "app/Ids.h"
+#include "app/MainIds.h"
+#include "overlay/UlovIds.h"
 
 namespace zandor::e2e {
 namespace {

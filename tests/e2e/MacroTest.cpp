@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Ids.h"
+#include "tapline/HookMessages.h"
 #include "tests/e2e/SimGame.h"
 #include "tests/e2e/ZandorTest.h"
 
@@ -118,14 +118,14 @@ class MacroTest : public ZandorTest {
 
   // WM_USER + 1, posted as the library posts it.
   void Notify(WPARAM code, LPARAM value) const {
-    PostMessageW(app_->Main(), ids::kWmHookNotify, code, value);
+    PostMessageW(app_->Main(), tapline::kHookNotify, code, value);
   }
 
   // Records the screen point (dx, dy) physical pixels off the click target's
   // top-left corner, as the library reports a position.
   void Record(int dx, int dy) {
     const RECT target = PhysicalRect(game_->ClickTarget());
-    Notify(ids::kHookCodeRecord, MAKELPARAM(target.left + dx, target.top + dy));
+    Notify(tapline::kRecord, MAKELPARAM(target.left + dx, target.top + dy));
   }
 
   // Waits until key.ini holds exactly `want`.
@@ -208,9 +208,9 @@ TEST_F(MacroTest, ReplayPostsTheStoredPointToTheClickTarget) {
   StartGame();
   StartZandor();
 
-  Notify(ids::kHookCodeClick, 1);
+  Notify(tapline::kReplay, 1);
   EXPECT_TRUE(ClicksAre("Щелчки: 1 60,300")) << "a down and an up at the point, wParam 0";
-  Notify(ids::kHookCodeClick, 2);
+  Notify(tapline::kReplay, 2);
   EXPECT_TRUE(ClicksAre("Щелчки: 2 60,300 -5,-7")) << "negative offsets in 16 bits";
 }
 
@@ -222,10 +222,10 @@ TEST_F(MacroTest, ReplayWithoutAStoredPointClicksNothing) {
   StartGame();
   StartZandor();
 
-  for (LPARAM slot : {0, 4, -1, 65537}) Notify(ids::kHookCodeClick, slot);  // no such slot
-  Notify(ids::kHookCodeClick, 2);                                           // nothing stored in it
-  Notify(ids::kHookCodeClick, 3);                                           // stored under another title only
-  Notify(ids::kHookCodeClick, 1);
+  for (LPARAM slot : {0, 4, -1, 65537}) Notify(tapline::kReplay, slot);  // no such slot
+  Notify(tapline::kReplay, 2);                                           // nothing stored in it
+  Notify(tapline::kReplay, 3);                                           // stored under another title only
+  Notify(tapline::kReplay, 1);
   EXPECT_TRUE(ClicksAre("Щелчки: 1 60,300"));
 }
 
@@ -233,8 +233,8 @@ TEST_F(MacroTest, WithoutTheGameNothingIsRecordedOrClicked) {
   const std::string stored = KeyIni(10, 10, 100, 100, "NewName");
   folder().WriteIni(stored);
   StartZandor();
-  Notify(ids::kHookCodeRecord, MAKELPARAM(300, 300));
-  Notify(ids::kHookCodeClick, 1);
+  Notify(tapline::kRecord, MAKELPARAM(300, 300));
+  Notify(tapline::kReplay, 1);
   app().Close();
   ASSERT_TRUE(app().WaitExit());
   EXPECT_EQ(folder().ReadIni(), stored) << "only the close wrote, its own values";
@@ -251,7 +251,7 @@ TEST_F(MacroTest, EachTitleKeepsItsOwnPoints) {
   Record(10, 20);
   ASSERT_TRUE(
       IniHolds(Section(kTitle, {{"X1", 60}, {"Y1", 300}}) + Section(river, {{"X1", 10}, {"Y1", 20}})));
-  Notify(ids::kHookCodeClick, 1);
+  Notify(tapline::kReplay, 1);
   EXPECT_TRUE(ClicksAre("Щелчки: 1 10,20"));
 }
 

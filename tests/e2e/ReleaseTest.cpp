@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "ZandorVersion.h"
-#include "app/Ids.h"
+#include "app/MainIds.h"
 #include "tests/e2e/Harness.h"
 
 #include <gtest/gtest.h>

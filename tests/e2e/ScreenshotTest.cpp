@@ -10,7 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/Ids.h"
+#include "app/MainIds.h"
+#include "tapline/HookMessages.h"
 #include "tests/e2e/SimGame.h"
 #include "tests/e2e/ZandorTest.h"
 #include "tests/screenshot/JpegInspect.h"
@@ -289,7 +290,7 @@ class ScreenshotTest : public ZandorTest {
                       "\r\n");
   }
   void Notify(WPARAM code, LPARAM value) const {
-    PostMessageW(app_->Main(), ids::kWmHookNotify, code, value);
+    PostMessageW(app_->Main(), tapline::kHookNotify, code, value);
   }
   // A click of the test's own, posted to the game's click target. Once it
   // has landed, so has any click posted to the game before it: a thread's
@@ -481,9 +482,9 @@ TEST_F(ScreenshotTest, ReplaysStandStillDuringTheCapture) {
   ActivateGame();
   PostWinUp();
   HWND dialog = WaitSaveDialog();
-  Notify(ids::kHookCodeClick, 1);
+  Notify(tapline::kReplay, 1);
   const RECT target = Rect(game().ClickTarget());
-  Notify(ids::kHookCodeRecord, MAKELPARAM(target.left + 10, target.top + 20));  // handled after it
+  Notify(tapline::kRecord, MAKELPARAM(target.left + 10, target.top + 20));  // handled after it
   ASSERT_TRUE(WaitFor([&] { return folder().ReadIni() == Cp1251("[Рыбалка]\r\nX1=10\r\nY1=20\r\n"); }));
   // Had the replay clicked, its click was posted to the game before the point
   // was recorded: the test's own click, posted now, lands after it.
@@ -492,7 +493,7 @@ TEST_F(ScreenshotTest, ReplaysStandStillDuringTheCapture) {
   ASSERT_TRUE(game().ClearClicks());
   Cancel(dialog);
 
-  Notify(ids::kHookCodeClick, 1);
+  Notify(tapline::kReplay, 1);
   EXPECT_TRUE(ClicksAre("Щелчки: 1 10,20"));
 }
 
@@ -614,7 +615,7 @@ TEST_F(ScreenshotTest, SavingIntoAFolderThatCannotBeWrittenShowsTheError) {
 
   // The capture has ended: a replay clicks, Win+Up starts another.
   StorePoint(60, 300);
-  Notify(ids::kHookCodeClick, 1);
+  Notify(tapline::kReplay, 1);
   EXPECT_TRUE(ClicksAre("Щелчки: 1 60,300"));
   ActivateGame();
   PostWinUp();

@@ -9,7 +9,8 @@
 #include <ostream>
 #include <string>
 
-#include "app/Ids.h"
+#include "app/MainIds.h"
+#include "overlay/UlovIds.h"
 #include "tests/e2e/ZandorTest.h"
 
 namespace zandor::e2e {

@@ -32,12 +32,12 @@
 #include <vector>
 
 #include "tapline/Gestures.h"
+#include "tapline/HookMessages.h"
 #include "tests/e2e/SimGame.h"
 
 namespace zandor::e2e {
 namespace {
 
-constexpr UINT kHookNotify = WM_USER + 1;
 constexpr UINT kMark = WM_APP;  // the test's own, behind the notifications in the queue
 constexpr WORD kSentinel = VK_F9;
 
@@ -82,7 +82,7 @@ HANDLE mainGate = nullptr;  // manual-reset; while reset, the main thread waits
 std::atomic<int> marksHandled = 0;
 
 LRESULT CALLBACK MainProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == kHookNotify) {
+  if (message == tapline::kHookNotify) {
     WaitForSingleObject(mainGate, INFINITE);
     if (mainSleepMs) Sleep(mainSleepMs);
     const std::lock_guard guard(logLock);
@@ -113,8 +113,9 @@ LRESULT CALLBACK RecordingProc(HWND w, UINT message, WPARAM wParam, LPARAM lPara
 
 void RegisterClasses() {
   static const bool done = [] {
-    for (auto [name, proc] : {std::pair{L"TfrmZandorMain", &MainProc}, std::pair{kGameClass, &RecordingProc},
-                              std::pair{kOtherClass, &RecordingProc}}) {
+    for (auto [name, proc] :
+         {std::pair{tapline::kZandorMainClass, &MainProc}, std::pair{kGameClass, &RecordingProc},
+          std::pair{kOtherClass, &RecordingProc}}) {
       WNDCLASSW wc{};
       wc.lpfnWndProc = proc;
       wc.hInstance = GetModuleHandleW(nullptr);
@@ -209,7 +210,7 @@ class TaplineTest : public ::testing::Test {
     HANDLE created = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     mainThread_ = std::thread([this, created] {
       mainThreadId_ = GetCurrentThreadId();
-      main_ = MakeWindow(L"TfrmZandorMain", RECT{1000, 600, 1300, 800});
+      main_ = MakeWindow(tapline::kZandorMainClass, RECT{1000, 600, 1300, 800});
       SetEvent(created);
       MSG msg;
       while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);

@@ -32,7 +32,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Ids.h"
+#include "app/MainIds.h"
+#include "overlay/UlovIds.h"
 #include "stats/Cp1251.h"
 #include "stats/uFishCount.h"
 #include "tests/e2e/Harness.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/IniFile.h"
+#include "settings/IniFile.h"
 #include "macros/ClickPoint.h"
 #include "win/WinText.h"
 

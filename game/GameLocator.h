@@ -1,7 +1,7 @@
 #pragma once
 
-// Finding the game's window among the top-level windows and its four
-// feed-line windows, asked afresh on every call.
+// Finding the game's window among the top-level windows, asked afresh on
+// every call, and reading its windows' texts.
 
 #include <windows.h>
 
@@ -22,11 +22,6 @@ struct FoundGame {
 // display scale (GameWindow.h). A null window when there is none.
 FoundGame FindGame();
 inline HWND FindGameWindow() { return FindGame().window; }
-
-// Sets GameWnd and FeedLineWnds[0..3]; 0 where nothing was found. True when
-// the game and its feed were found: a feed panel at (1, 1) and a line of its
-// own at each feed point.
-bool LocateFeedLines();
 
 // At most 255 characters of a window's text, in code page 1251; empty for 0.
 // Read wide and converted, so the text is the same whatever the system's

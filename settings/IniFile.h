@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/SettingsLocation.h"
+#include "settings/SettingsLocation.h"
 
 namespace zandor {
 

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "GameView.h"
-#include "win/DpiAwarenessScope.h"
+#include "game/ThreadDpiAwarenessScope.h"
 
 namespace zandor {
 
@@ -25,7 +25,7 @@ class GameViewScope {
   explicit GameViewScope(GameView view) noexcept;
 
  private:
-  win::DpiAwarenessScope awareness_;
+  ThreadDpiAwarenessScope awareness_;
 };
 
 }  // namespace zandor

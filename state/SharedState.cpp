@@ -1,0 +1,18 @@
+#include "SharedState.h"
+
+#include "stats/uFishCount.h"
+
+namespace zandor {
+
+HWND MainWnd = nullptr;
+std::string Nick;
+std::unique_ptr<TFish> FishTable;
+bool StatsShown = false;
+HWND GameWnd = nullptr;
+std::array<HWND, 4> FeedLineWnds{};
+FeedTexts FeedLines;
+RememberedTexts PrevLines;
+HWND ClickPanelWnd = nullptr;
+bool ScreenshotBusy = false;
+
+}  // namespace zandor
