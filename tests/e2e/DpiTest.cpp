@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "app/Ids.h"
-#include "tests/e2e/ZandorTest.h"
+#include "tests/support/ZandorTest.h"
 
 namespace zandor::e2e {
 namespace {

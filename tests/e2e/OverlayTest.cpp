@@ -4,7 +4,8 @@
 #include <string>
 
 #include "app/Ids.h"
-#include "tests/e2e/ZandorTest.h"
+#include "tests/support/Input.h"
+#include "tests/support/ZandorTest.h"
 
 namespace zandor::e2e {
 namespace {
