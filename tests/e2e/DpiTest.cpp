@@ -5,7 +5,7 @@
 
 #include "app/MainIds.h"
 #include "overlay/UlovIds.h"
-#include "tests/e2e/ZandorTest.h"
+#include "tests/support/ZandorTest.h"
 
 namespace zandor::e2e {
 namespace {

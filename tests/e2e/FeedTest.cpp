@@ -2,7 +2,6 @@
 // tick, and the places and own result that the overlay shows for it.
 
 #include <array>
-#include <memory>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -10,8 +9,7 @@
 
 #include "app/MainIds.h"
 #include "overlay/UlovIds.h"
-#include "tests/e2e/SimGame.h"
-#include "tests/e2e/ZandorTest.h"
+#include "tests/support/ZandorTest.h"
 
 namespace zandor::e2e {
 namespace {
@@ -43,27 +41,24 @@ constexpr char kNick[] = "Крючок";
 
 // Zandor beside a simulated game that makes no lines of its own: the test
 // gives them.
-class FeedTest : public ZandorTest {
+class FeedTest : public GameAndZandorTest {
  protected:
   // Starts both, sets the nickname, picks the mode and switches the
   // statistics on; `feed`, top line first, is in the game before that.
   void Start(int mode, const std::vector<std::string>& feed = {},
              const std::wstring& gameArgs = GameArgsOfTheRun()) {
     const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
-    game_ = std::make_unique<SimGame>(L"--title \"Рыбалка — " + Wide(name) + L"\"" + gameArgs);
-    if (!feed.empty() && !game_->SetLines(feed)) throw std::runtime_error("the game took no lines");
-    app_ = std::make_unique<Zandor>(folder());
-    SetText(app_->MainControl(ids::kEdVashNick), kNick);
-    SelectItem(app_->OverlayControl(ids::kComboBox1), mode);
-    Click(app_->MainControl(ids::kBtShowLog));
+    StartGame(L"Рыбалка — " + FromUtf8(name), gameArgs);
+    if (!feed.empty() && !game().SetLines(feed)) throw std::runtime_error("the game took no lines");
+    StartZandor();
+    SetText(app().MainControl(ids::kEdVashNick), kNick);
+    SelectItem(app().OverlayControl(ids::kComboBox1), mode);
+    Click(app().MainControl(ids::kBtShowLog));
   }
 
-  SimGame& game() { return *game_; }
-  Zandor& app() { return *app_; }
-
   Labels ReadLabels() const {
-    return {Text(app_->OverlayControl(ids::kLbVash)), Text(app_->OverlayControl(ids::kLabel1)),
-            Text(app_->OverlayControl(ids::kLabel2)), Text(app_->OverlayControl(ids::kLabel3))};
+    return {Text(app().OverlayControl(ids::kLbVash)), Text(app().OverlayControl(ids::kLabel1)),
+            Text(app().OverlayControl(ids::kLabel2)), Text(app().OverlayControl(ids::kLabel3))};
   }
 
   // Waits until the labels read `want`.
@@ -77,11 +72,6 @@ class FeedTest : public ZandorTest {
   // A line that changes no label leaves nothing to poll for: a few ticks'
   // time, so that the tick has seen the feed as it is now.
   static void LetTicksPass() { Sleep(300); }
-
- private:
-  // In this order, so that the program closes before the game.
-  std::unique_ptr<SimGame> game_;
-  std::unique_ptr<Zandor> app_;
 };
 
 // --- The catch table's examples, one line at a time ------------------------

@@ -1,71 +1,34 @@
 // The click macros end to end: the input-hook library's notifications as it
 // posts them, the points in key.ini, and the clicks that land in the game.
 
-#include <algorithm>
-#include <memory>
+#include <optional>
 #include <ostream>
-#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tapline/HookMessages.h"
-#include "tests/e2e/SimGame.h"
-#include "tests/e2e/ZandorTest.h"
+#include "tests/support/Input.h"
+#include "tests/support/ZandorTest.h"
 
 namespace zandor::e2e {
 namespace {
 
 constexpr wchar_t kTitle[] = L"Рыбалка — Озеро";
 
-std::wstring PointerTo(int x, int y) {
-  return L"mousemove " + std::to_wstring(x) + L" " + std::to_wstring(y);
-}
-
 // A window as a failure names it: by its class.
 std::string Named(HWND window) { return window ? ClassName(window) : "no window"; }
 
 // A section of key.ini as Wine's profile functions write it from nothing.
 std::string Section(const std::wstring& title, const std::vector<std::pair<std::string, int>>& values) {
-  std::string text = "[" + Cp1251(Utf8(title)) + "]\r\n";
+  std::string text = "[" + Cp1251(ToUtf8(title)) + "]\r\n";
   for (const auto& [key, value] : values) text += key + "=" + std::to_string(value) + "\r\n";
   return text;
 }
 
-// Keys held down for its lifetime, as the user's hand holds them: each is
-// down for the whole system (GetAsyncKeyState) once the constructor returns.
-// The keys go to the window in front, as the hand's do.
-class HeldKeys {
- public:
-  explicit HeldKeys(std::vector<WORD> keys) : keys_(std::move(keys)) {
-    for (WORD key : keys_) SendKey(key, 0, false);
-    if (!WaitFor([&] { return AllAre(keys_, true); }))
-      throw std::runtime_error("the held keys never came down");
-  }
-  ~HeldKeys() { LetGo(keys_); }
-  HeldKeys(const HeldKeys&) = delete;
-  HeldKeys& operator=(const HeldKeys&) = delete;
-
-  // Lets the keys go and waits until they are up for the whole system.
-  static void LetGo(const std::vector<WORD>& keys) {
-    for (WORD key : keys) SendKey(key, 0, true);
-    (void)WaitFor([&] { return AllAre(keys, false); });
-  }
-
- private:
-  static bool AllAre(const std::vector<WORD>& keys, bool down) {
-    return std::all_of(keys.begin(), keys.end(),
-                       [&](WORD key) { return ((GetAsyncKeyState(key) & 0x8000) != 0) == down; });
-  }
-  std::vector<WORD> keys_;
-};
-
-class MacroTest : public ZandorTest {
+class MacroTest : public GameAndZandorTest {
  protected:
-  void StartGame(const std::wstring& title = kTitle) {
-    game_.reset();
-    game_ = std::make_unique<SimGame>(L"--title \"" + title + L"\"" + GameArgsOfTheRun());
-  }
-  void StartZandor() { app_ = std::make_unique<Zandor>(folder()); }
+  void StartGame(const std::wstring& title = kTitle) { GameAndZandorTest::StartGame(title); }
 
   // The game and Zandor started, and the game brought to the front by the
   // player's click once Zandor's start is over on the X display too: Wine
@@ -82,7 +45,7 @@ class MacroTest : public ZandorTest {
     StartGame();
     StartZandor();
     HWND xFocus = nullptr;
-    if (!WaitFor([&] { return (xFocus = XInputFocus()) == app_->Main(); })) {
+    if (!WaitFor([&] { return (xFocus = XInputFocus()) == app().Main(); })) {
       return testing::AssertionFailure()
              << "Zandor's main window never had the X input focus, " << Named(xFocus) << " has it";
     }
@@ -94,9 +57,9 @@ class MacroTest : public ZandorTest {
   // the X input focus, where xdotool's keys go. Wine moves the X focus after
   // the foreground, when the game's thread gets to it.
   testing::AssertionResult GameToTheFront() {
-    const HWND window = game_->Window();
+    const HWND window = game().Window();
     const RECT frame = PhysicalRect(window);
-    StartXdotool(PointerTo(frame.left + 300, frame.top + 8) + L" click 1");
+    StartXdotool(PointerTo({frame.left + 300, frame.top + 8}) + L" click 1");
     HWND front = nullptr;
     HWND focus = nullptr;
     HWND xFocus = nullptr;
@@ -113,18 +76,10 @@ class MacroTest : public ZandorTest {
            << ", the X input focus on " << Named(xFocus);
   }
 
-  SimGame& game() { return *game_; }
-  Zandor& app() { return *app_; }
-
-  // WM_USER + 1, posted as the library posts it.
-  void Notify(WPARAM code, LPARAM value) const {
-    PostMessageW(app_->Main(), tapline::kHookNotify, code, value);
-  }
-
   // Records the screen point (dx, dy) physical pixels off the click target's
   // top-left corner, as the library reports a position.
   void Record(int dx, int dy) {
-    const RECT target = PhysicalRect(game_->ClickTarget());
+    const RECT target = PhysicalRect(game().ClickTarget());
     Notify(tapline::kRecord, MAKELPARAM(target.left + dx, target.top + dy));
   }
 
@@ -135,26 +90,15 @@ class MacroTest : public ZandorTest {
     return testing::AssertionFailure() << "key.ini holds " << testing::PrintToString(now);
   }
 
-  testing::AssertionResult ClicksAre(const std::string& want) const {
-    std::string now;
-    if (WaitFor([&] { return (now = game_->ClickTargetText()) == want; })) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "the game counted \"" << now << "\"";
-  }
-
   // The game has had no middle button message, and none comes for a while:
   // one on its way has the time to land.
   testing::AssertionResult NoMiddleButtonReachedTheGame() const {
     std::string now;
-    if (!WaitFor([&] { return (now = game_->MiddleButtonText()) != "Средняя кнопка: 0"; }, 500ms)) {
+    if (!WaitFor([&] { return (now = game().MiddleButtonText()) != "Средняя кнопка: 0"; }, 500ms)) {
       return testing::AssertionSuccess();
     }
     return testing::AssertionFailure() << "the game counted \"" << now << "\"";
   }
-
- private:
-  // In this order, so that the program closes before the game.
-  std::unique_ptr<SimGame> game_;
-  std::unique_ptr<Zandor> app_;
 };
 
 struct RecordCase {
@@ -271,7 +215,7 @@ TEST_F(MacroTest, RefusedWriteShowsTheErrorAndRecordingGoesOnAfterwards) {
     FileLock lock(folder().Ini());
     Record(60, 300);
     HWND box = app().process().WaitMessageBox();
-    EXPECT_EQ(MessageText(box), "Unable to write to " + Utf8(folder().Ini()) + ".");
+    EXPECT_EQ(MessageText(box), "Unable to write to " + ToUtf8(folder().Ini()) + ".");
     EXPECT_EQ(lock.Read(), "");
     PressOk(box);
   }
@@ -289,7 +233,7 @@ TEST_F(MacroTest, GesturesRecordAndReplayThroughTheHookLibrary) {
   const RECT target = PhysicalRect(game().ClickTarget());
   {
     HeldKeys slot2({VK_NUMPAD2});
-    StartXdotool(PointerTo(target.left + 60, target.top + 300) + L" click 2");
+    StartXdotool(PointerTo({target.left + 60, target.top + 300}) + L" click 2");
     ASSERT_TRUE(IniHolds(Section(kTitle, {{"X2", 60}, {"Y2", 300}})));
   }
   ASSERT_TRUE(GameToTheFront());

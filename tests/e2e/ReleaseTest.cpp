@@ -5,7 +5,7 @@
 
 #include "ZandorVersion.h"
 #include "app/MainIds.h"
-#include "tests/e2e/Harness.h"
+#include "tests/support/Harness.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ std::string FileVersion(const std::wstring& path) {
                       reinterpret_cast<void**>(&text), &length)) {
     return {};
   }
-  return Utf8(std::wstring_view(text, length ? length - 1 : 0));
+  return ToUtf8(std::wstring_view(text, length ? length - 1 : 0));
 }
 
 TEST(ReleaseTest, StartsFromTheUnzippedFolderAndKeepsItsSettingsThere) {
@@ -34,7 +34,7 @@ TEST(ReleaseTest, StartsFromTheUnzippedFolderAndKeepsItsSettingsThere) {
   if (!unzipped) GTEST_SKIP() << "run by release-test.sh";
   const std::wstring folder = WindowsPath(unzipped);
   for (const wchar_t* file : {L"\\Zandor.exe", L"\\Tapline.dll"}) {
-    EXPECT_EQ(FileVersion(folder + file), ZANDOR_VERSION_TEXT) << Utf8(file);
+    EXPECT_EQ(FileVersion(folder + file), ZANDOR_VERSION_TEXT) << ToUtf8(file);
   }
   const auto guide = ReadBytes(folder + L"\\Zandor.txt");
   ASSERT_TRUE(guide);

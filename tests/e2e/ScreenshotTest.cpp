@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -12,8 +11,10 @@
 
 #include "app/MainIds.h"
 #include "tapline/HookMessages.h"
-#include "tests/e2e/SimGame.h"
-#include "tests/e2e/ZandorTest.h"
+#include "tests/support/Gdi.h"
+#include "tests/support/Input.h"
+#include "tests/support/SaveDialog.h"
+#include "tests/support/ZandorTest.h"
 #include "tests/screenshot/JpegInspect.h"
 
 namespace zandor::e2e {
@@ -25,9 +26,6 @@ using jpegtest::Rgb;
 constexpr Rgb kPanelColour{20, 36, 52};
 constexpr Rgb kWaterColour{206, 230, 242};
 constexpr int kWaterTop = 104;  // client pixels
-
-// The file name box of the common save dialog (cmb13) and its prompt's buttons.
-constexpr int kFileNameBox = 0x047C;
 
 // --- The screen, as the test sees it --------------------------------------------------
 
@@ -45,18 +43,18 @@ struct Picture {
 Picture CopyScreen(const RECT& rect) {
   Picture picture{rect.right - rect.left, rect.bottom - rect.top, {}};
   picture.bgra.resize(static_cast<size_t>(picture.width) * picture.height * 4);
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, picture.width, picture.height);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, picture.width, picture.height, screen, rect.left, rect.top, SRCCOPY);
-  SelectObject(memory, old);
+  const win::WindowDC screen(nullptr);
+  const UniqueMemoryDC memory(CreateCompatibleDC(screen.get()));
+  const win::UniqueBitmap bitmap(CreateCompatibleBitmap(screen.get(), picture.width, picture.height));
+  {
+    const win::SelectedObject selected(memory.get(), bitmap.get());
+    BitBlt(memory.get(), 0, 0, picture.width, picture.height, screen.get(), rect.left, rect.top, SRCCOPY);
+  }
+  // Read once no longer selected into the memory DC.
   BITMAPINFO info{};
   info.bmiHeader = {sizeof info.bmiHeader, picture.width, -picture.height, 1, 32, BI_RGB};
-  GetDIBits(memory, bitmap, 0, static_cast<UINT>(picture.height), picture.bgra.data(), &info, DIB_RGB_COLORS);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
+  GetDIBits(memory.get(), bitmap.get(), 0, static_cast<UINT>(picture.height), picture.bgra.data(), &info,
+            DIB_RGB_COLORS);
   return picture;
 }
 
@@ -96,27 +94,6 @@ POINT InWindow(HWND window, int clientX, int clientY) {
   return {p.x - outer.left, p.y - outer.top};
 }
 
-// --- The save dialog -------------------------------------------------------------------
-
-HWND FindChild(HWND parent, const wchar_t* windowClass) {
-  struct Search {
-    const wchar_t* windowClass;
-    HWND found;
-  } search{windowClass, nullptr};
-  EnumChildWindows(
-      parent,
-      [](HWND window, LPARAM param) -> BOOL {
-        auto& s = *reinterpret_cast<Search*>(param);
-        if (ClassName(window) == Utf8(s.windowClass)) {
-          s.found = window;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
 // --- Windows of the test's own ---------------------------------------------------------
 
 // A window whose thread stops taking messages when told, as a hung
@@ -127,57 +104,54 @@ class HungWindow {
     if (!WaitFor([&] { return window_.load() != nullptr; })) throw std::runtime_error("no window to hang");
   }
   ~HungWindow() {
-    SetEvent(hang_);
-    SetEvent(release_);
+    SetEvent(hang_.get());
+    SetEvent(release_.get());
     thread_.join();
-    CloseHandle(hang_);
-    CloseHandle(release_);
   }
   HungWindow(const HungWindow&) = delete;
   HungWindow& operator=(const HungWindow&) = delete;
 
   HWND Hwnd() const { return window_; }
-  void Hang() const { SetEvent(hang_); }
+  void Hang() const { SetEvent(hang_.get()); }
 
  private:
   void Run() {
     HWND window = CreateWindowExW(0, L"Static", L"Не отвечает", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 400, 400,
                                   300, 200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     window_ = window;
-    while (MsgWaitForMultipleObjects(1, &hang_, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) {
+    const HANDLE hang = hang_.get();
+    while (MsgWaitForMultipleObjects(1, &hang, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) {
       ForeignWindow::Pump();
     }
-    WaitForSingleObject(release_, INFINITE);
+    WaitForSingleObject(release_.get(), INFINITE);
     DestroyWindow(window);
   }
 
-  HANDLE hang_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  HANDLE release_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  const win::UniqueKernelHandle hang_{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+  const win::UniqueKernelHandle release_{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
   std::atomic<HWND> window_{nullptr};
   std::thread thread_{[this] { Run(); }};  // last: it uses the members above
 };
 
-class ScreenshotTest : public ZandorTest {
+class ScreenshotTest : public GameAndZandorTest {
  protected:
   void SetUp() override {
-    ZandorTest::SetUp();
+    GameAndZandorTest::SetUp();
     if (IsSkipped()) return;
-    game_ = std::make_unique<SimGame>(L"--title \"Рыбалка\"");
-    app_ = std::make_unique<Zandor>(folder());
+    StartGame(L"Рыбалка", L"");
+    StartZandor();
     // Zandor activates its main window as it starts; the tests bring the
     // game to the front only after that.
-    (void)WaitFor([&] { return GetForegroundWindow() == app_->Main(); }, 2s);
+    (void)WaitFor([&] { return GetForegroundWindow() == app().Main(); }, 2s);
     shots_ = folder().Root() + L"\\shots";
     CreateDirectoryW(shots_.c_str(), nullptr);
   }
 
-  SimGame& game() { return *game_; }
-  Zandor& app() { return *app_; }
   std::wstring Shot(const wchar_t* name) const { return shots_ + L"\\" + name; }
 
   // Brings the game to the front, as a click on it would.
   void ActivateGame() {
-    HWND window = game_->Window();
+    HWND window = game().Window();
     // Without a window manager X gives the keyboard to the window under the
     // pointer, and Wine makes the desktop the foreground when that is none:
     // the pointer rests on the game, as after a click on it.
@@ -198,81 +172,25 @@ class ScreenshotTest : public ZandorTest {
 
   // A click on a button of the main window that leaves the foreground as it was.
   void ClickWithoutFocus(int id) const {
-    PostMessageW(app_->Main(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(app_->MainControl(id)));
+    PostMessageW(app().Main(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(app().MainControl(id)));
   }
 
   // Win+Up as the system delivers it to the main window.
   void PostWinUp(WPARAM id = ids::kScreenshotHotKeyId) const {
-    PostMessageW(app_->Main(), WM_HOTKEY, id, MAKELPARAM(MOD_WIN, VK_UP));
+    PostMessageW(app().Main(), WM_HOTKEY, id, MAKELPARAM(MOD_WIN, VK_UP));
   }
 
-  HWND FindSaveDialog() const {
-    for (HWND dialog : app_->process().Windows(L"#32770")) {
-      if (GetDlgItem(dialog, kFileNameBox) && IsWindowVisible(dialog)) return dialog;
-    }
-    return nullptr;
-  }
-
-  HWND WaitSaveDialog() const {
-    HWND dialog = nullptr;
-    if (!WaitFor([&] { return (dialog = FindSaveDialog()) != nullptr; })) {
-      HWND front = GetForegroundWindow();
-      throw std::runtime_error("no save dialog; in front: " + ClassName(front) + " \"" + Text(front) +
-                               "\", " + std::to_string(app_->process().Windows(L"#32770").size()) +
-                               " dialogs");
-    }
-    return dialog;
-  }
-
-  static HWND FileNameEdit(HWND dialog) {
-    HWND edit = FindChild(GetDlgItem(dialog, kFileNameBox), L"Edit");
-    if (!edit) throw std::runtime_error("the save dialog has no file name box");
-    return edit;
-  }
-
-  // Types a name and presses Save, or Cancel.
-  static void Save(HWND dialog, const std::wstring& name) {
-    SetText(FileNameEdit(dialog), Utf8(name));
-    Press(dialog, IDOK);
-  }
-  static void Cancel(HWND dialog) {
-    Press(dialog, IDCANCEL);
-    WaitGone(dialog);
-  }
-  static void Press(HWND dialog, int button) {
-    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, button)));
-  }
-  static void WaitGone(HWND window) {
-    if (!WaitFor([&] { return !IsWindow(window); })) throw std::runtime_error("the dialog did not close");
-  }
-  // Waits until the dialog has closed and the capture's handler has ended:
-  // the main window answers a sent message only from its message loop.
-  void WaitSaved(HWND dialog) const {
-    WaitGone(dialog);
-    DWORD_PTR result = 0;
-    SendMessageTimeoutW(app_->Main(), WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result);
-  }
-
-  // A message box that a window of the program owns.
-  HWND WaitBoxOwnedBy(HWND owner) const {
-    HWND box = nullptr;
-    const bool found = WaitFor([&] {
-      for (HWND w : app_->process().Windows(L"#32770")) {
-        if (GetWindow(w, GW_OWNER) == owner && IsWindowVisible(w) && !GetDlgItem(w, kFileNameBox)) box = w;
-      }
-      return box != nullptr;
-    });
-    if (!found) throw std::runtime_error("no message box");
-    return box;
-  }
+  HWND WaitSaveDialog() const { return e2e::WaitSaveDialog(app().process()); }
+  HWND WaitBoxOwnedBy(HWND owner) const { return e2e::WaitBoxOwnedBy(app().process(), owner); }
+  // Waits until the dialog has closed and the capture's handler has ended.
+  void WaitSaved(HWND dialog) const { WaitClosedAndOwnerIdle(dialog, app().Main()); }
 
   // The saved file, decoded; checked to be the quality-72 baseline JFIF
   // file that the writer makes, of the size given.
   jpegtest::Decoded ReadShot(const std::wstring& path, int width, int height) const {
     const std::optional<std::string> file = ReadBytes(path);
-    if (!file) throw std::runtime_error("no file " + Utf8(path));
+    if (!file) throw std::runtime_error("no file " + ToUtf8(path));
     const jpegtest::Markers m = jpegtest::ReadMarkers(*file);
     EXPECT_TRUE(m.jfif);
     EXPECT_TRUE(m.baseline);
@@ -289,23 +207,14 @@ class ScreenshotTest : public ZandorTest {
     folder().WriteIni(Cp1251("[Рыбалка]\r\nX1=") + std::to_string(x) + "\r\nY1=" + std::to_string(y) +
                       "\r\n");
   }
-  void Notify(WPARAM code, LPARAM value) const {
-    PostMessageW(app_->Main(), tapline::kHookNotify, code, value);
-  }
   // A click of the test's own, posted to the game's click target. Once it
   // has landed, so has any click posted to the game before it: a thread's
   // posted messages are handled in order.
   void PostClick(int x, int y) const {
-    const HWND target = game_->ClickTarget();
+    const HWND target = game().ClickTarget();
     PostMessageW(target, WM_LBUTTONDOWN, 0, MAKELPARAM(x, y));
     PostMessageW(target, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
   }
-  testing::AssertionResult ClicksAre(const std::string& want) const {
-    std::string now;
-    if (WaitFor([&] { return (now = game_->ClickTargetText()) == want; })) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "the game counted \"" << now << "\"";
-  }
-
   std::vector<std::wstring> ShotNames() const {
     std::vector<std::wstring> names;
     WIN32_FIND_DATAW found;
@@ -320,9 +229,6 @@ class ScreenshotTest : public ZandorTest {
   }
 
  private:
-  // In this order, so that the program closes before the game.
-  std::unique_ptr<SimGame> game_;
-  std::unique_ptr<Zandor> app_;
   std::wstring shots_;
 };
 
@@ -398,7 +304,7 @@ TEST_F(ScreenshotTest, RealWinUpOpensTheDialog) {
   // The keys go where the pointer is: over the game. Wine takes Win+Up as the
   // hot key only when the Up key comes a moment after the Win key.
   const RECT rect = Rect(game().Window());
-  StartXdotool(L"mousemove " + std::to_wstring(rect.left + 200) + L" " + std::to_wstring(rect.top + 300) +
+  StartXdotool(PointerTo({rect.left + 200, rect.top + 300}) +
                L" sleep 0.2 keydown super sleep 0.2 key Up sleep 0.2 keyup super");
   HWND dialog = WaitSaveDialog();
   Save(dialog, Shot(L"winup"));
@@ -464,7 +370,7 @@ TEST_F(ScreenshotTest, CancelWritesNothingAndTheNextWinUpWorks) {
   ActivateGame();
   PostWinUp();
   HWND dialog = WaitSaveDialog();
-  SetText(FileNameEdit(dialog), Utf8(Shot(L"cancelled.jpg")));
+  SetText(FileNameEdit(dialog), ToUtf8(Shot(L"cancelled.jpg")));
   Cancel(dialog);
   EXPECT_TRUE(ShotNames().empty());
 
@@ -562,7 +468,7 @@ TEST_F(ScreenshotTest, FailedSaveShowsTheErrorAndLeavesTheOldFile) {
     Press(WaitBoxOwnedBy(dialog), IDYES);
     WaitGone(dialog);
     HWND box = WaitBoxOwnedBy(app().Main());
-    EXPECT_EQ(MessageText(box).rfind("Cannot create file \"" + Utf8(Shot(L"locked.jpg")) + "\".", 0), 0u)
+    EXPECT_EQ(MessageText(box).rfind("Cannot create file \"" + ToUtf8(Shot(L"locked.jpg")) + "\".", 0), 0u)
         << MessageText(box);
     PressOk(box);
   }
@@ -590,7 +496,7 @@ TEST_F(ScreenshotTest, SavingOverAFolderShowsTheErrorAndLeavesTheFolderAsItWas) 
   Press(WaitBoxOwnedBy(dialog), IDYES);
   WaitGone(dialog);
   HWND box = WaitBoxOwnedBy(app().Main());
-  EXPECT_EQ(MessageText(box).rfind("Cannot create file \"" + Utf8(target) + "\".", 0), 0u)
+  EXPECT_EQ(MessageText(box).rfind("Cannot create file \"" + ToUtf8(target) + "\".", 0), 0u)
       << MessageText(box);
   PressOk(box);
 
@@ -609,7 +515,7 @@ TEST_F(ScreenshotTest, SavingIntoAFolderThatCannotBeWrittenShowsTheError) {
   Save(dialog, target);
   WaitGone(dialog);
   HWND box = WaitBoxOwnedBy(app().Main());
-  EXPECT_EQ(MessageText(box).rfind("Cannot create file \"" + Utf8(target) + "\".", 0), 0u)
+  EXPECT_EQ(MessageText(box).rfind("Cannot create file \"" + ToUtf8(target) + "\".", 0), 0u)
       << MessageText(box);
   PressOk(box);
 

@@ -11,7 +11,8 @@
 
 #include "app/MainIds.h"
 #include "overlay/UlovIds.h"
-#include "tests/e2e/ZandorTest.h"
+#include "tests/support/Input.h"
+#include "tests/support/ZandorTest.h"
 
 namespace zandor::e2e {
 namespace {
@@ -235,7 +236,7 @@ TEST_F(ShellTest, RefusedWriteAtCloseKeepsTheProgramRunningUntilTheFileIsFree) {
   app.Close();
   HWND box = app.process().WaitMessageBox();
   EXPECT_EQ(Text(box), "Zandor");
-  EXPECT_EQ(MessageText(box), "Unable to write to " + Utf8(folder().Ini()) + ".");
+  EXPECT_EQ(MessageText(box), "Unable to write to " + ToUtf8(folder().Ini()) + ".");
   EXPECT_TRUE(HasOnlyOk(box));
   EXPECT_EQ(lock.Read(), stored) << "nothing is written";
 
@@ -340,7 +341,7 @@ TEST_P(FolderTest, NamedOutsideTheCodePageKeepsTheSettingsBesideTheProgram) {
     FileLock lock(odd.Ini());
     app.Close();
     HWND box = app.process().WaitMessageBox();
-    EXPECT_EQ(MessageText(box), "Unable to write to " + Utf8(odd.Ini()) + ".");
+    EXPECT_EQ(MessageText(box), "Unable to write to " + ToUtf8(odd.Ini()) + ".");
     EXPECT_EQ(lock.Read(), stored);
     PressOk(box);
   }

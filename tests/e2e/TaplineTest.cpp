@@ -33,7 +33,8 @@
 
 #include "tapline/Gestures.h"
 #include "tapline/HookMessages.h"
-#include "tests/e2e/SimGame.h"
+#include "tests/support/Input.h"
+#include "tests/support/SimGame.h"
 
 namespace zandor::e2e {
 namespace {
@@ -78,12 +79,12 @@ std::vector<Received> received;
 // Zandor's main thread: 0 handles notifications at once, > 0 sleeps that long
 // in each (a replay's wait), and `blocked` holds it before it handles any.
 int mainSleepMs = 0;
-HANDLE mainGate = nullptr;  // manual-reset; while reset, the main thread waits
+win::UniqueKernelHandle mainGate;  // manual-reset; while reset, the main thread waits
 std::atomic<int> marksHandled = 0;
 
 LRESULT CALLBACK MainProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == tapline::kHookNotify) {
-    WaitForSingleObject(mainGate, INFINITE);
+    WaitForSingleObject(mainGate.get(), INFINITE);
     if (mainSleepMs) Sleep(mainSleepMs);
     const std::lock_guard guard(logLock);
     posts.push_back({wParam, lParam});
@@ -113,9 +114,8 @@ LRESULT CALLBACK RecordingProc(HWND w, UINT message, WPARAM wParam, LPARAM lPara
 
 void RegisterClasses() {
   static const bool done = [] {
-    for (auto [name, proc] :
-         {std::pair{tapline::kZandorMainClass, &MainProc}, std::pair{kGameClass, &RecordingProc},
-          std::pair{kOtherClass, &RecordingProc}}) {
+    for (auto [name, proc] : {std::pair{tapline::kZandorMainClass, &MainProc}, std::pair{kGameClass, &RecordingProc},
+                              std::pair{kOtherClass, &RecordingProc}}) {
       WNDCLASSW wc{};
       wc.lpfnWndProc = proc;
       wc.hInstance = GetModuleHandleW(nullptr);
@@ -166,33 +166,21 @@ std::ptrdiff_t Sentinels(HWND window) {
 bool HasSentinel(HWND window) { return Sentinels(window) > 0; }
 
 std::vector<DWORD> ThreadIdsOfThisProcess() {
-  const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  const win::UniqueKernelHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
   THREADENTRY32 entry{sizeof entry};
   std::vector<DWORD> ids;
-  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+  for (BOOL more = Thread32First(snapshot.get(), &entry); more; more = Thread32Next(snapshot.get(), &entry)) {
     if (entry.th32OwnerProcessID == GetCurrentProcessId()) ids.push_back(entry.th32ThreadID);
   }
-  CloseHandle(snapshot);
   std::sort(ids.begin(), ids.end());
   return ids;
 }
 int ThreadsOfThisProcess() { return static_cast<int>(ThreadIdsOfThisProcess().size()); }
 
-// Keys through SendInput, for what xdotool cannot give: auto-repeated downs.
-void SendKey(WORD vk, bool up) {
-  INPUT input{};
-  input.type = INPUT_KEYBOARD;
-  input.ki.wVk = vk;
-  input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-  SendInput(1, &input, sizeof input);
-}
-
 Received Down(HWND w, WORD vk) { return {w, WM_KEYDOWN, vk}; }
 Received Up(HWND w, WORD vk) { return {w, WM_KEYUP, vk}; }
 Post Record(POINT at) { return {tapline::kRecord, static_cast<LPARAM>(tapline::PackPoint(at.x, at.y))}; }
 Post Replay(int slot) { return {tapline::kReplay, slot}; }
-
-std::wstring MoveTo(POINT p) { return L"mousemove " + std::to_wstring(p.x) + L" " + std::to_wstring(p.y); }
 
 class TaplineTest : public ::testing::Test {
  protected:
@@ -206,9 +194,9 @@ class TaplineTest : public ::testing::Test {
       received.clear();
     }
     mainSleepMs = 0;
-    mainGate = CreateEventW(nullptr, TRUE, TRUE, nullptr);
-    HANDLE created = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    mainThread_ = std::thread([this, created] {
+    mainGate.reset(CreateEventW(nullptr, TRUE, TRUE, nullptr));
+    const win::UniqueKernelHandle created(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    mainThread_ = std::thread([this, created = created.get()] {
       mainThreadId_ = GetCurrentThreadId();
       main_ = MakeWindow(tapline::kZandorMainClass, RECT{1000, 600, 1300, 800});
       SetEvent(created);
@@ -216,8 +204,7 @@ class TaplineTest : public ::testing::Test {
       while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
       DestroyWindow(main_);
     });
-    WaitForSingleObject(created, INFINITE);
-    CloseHandle(created);
+    WaitForSingleObject(created.get(), INFINITE);
     game_ = MakeWindow(kGameClass, kGameRect);
     other_ = MakeWindow(kOtherClass, kOtherRect);
 
@@ -241,10 +228,10 @@ class TaplineTest : public ::testing::Test {
     removehook_();
     FreeLibrary(library_);
     LetGoOfKeypadKeys();
-    SetEvent(mainGate);
+    SetEvent(mainGate.get());
     PostThreadMessageW(mainThreadId_, WM_QUIT, 0, 0);
     mainThread_.join();
-    CloseHandle(mainGate);
+    mainGate.reset();
     DestroyWindow(game_);
     DestroyWindow(other_);
   }
@@ -255,7 +242,7 @@ class TaplineTest : public ::testing::Test {
   static void LetGoOfKeypadKeys() {
     for (WORD key = VK_NUMPAD0; key <= VK_NUMPAD9; ++key) {
       if (!(GetAsyncKeyState(key) & 0x8000)) continue;
-      SendKey(key, true);
+      SendKey(key, 0, true, Pace::kBackToBack);
       EXPECT_TRUE(WaitFor([&] { return !(GetAsyncKeyState(key) & 0x8000); })) << "keypad key " << key;
     }
   }
@@ -328,7 +315,7 @@ TEST_P(TaplineInput, PostsAndPassesAsDecided) {
                            : c.gameInFront                    ? std::pair{game_, kInGame}
                                                               : std::pair{other_, kInOther};
   // A click activates the window it lands in, which then has the sentinel.
-  Xdotool(MoveTo(at) + L" " + c.xdotool, under);
+  Xdotool(PointerTo(at) + L" " + c.xdotool, under);
   if (under != front) {
     EXPECT_EQ(ReceivedBy(front), std::vector<Received>{});
   }
@@ -406,7 +393,7 @@ TEST_F(TaplineTest, SimulatedGameInFront) {
   const HWND target = ChildWindowFromPoint(game.Window(), POINT{1, 110});
   const RECT r = Rect(target);
   const POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-  StartXdotool(MoveTo(at) + L" click 1 click 2 key F7");
+  StartXdotool(PointerTo(at) + L" click 1 click 2 key F7");
   ASSERT_TRUE(PumpUntil([] { return Posts().size() == 2; }));
   EXPECT_EQ(Posts(), (std::vector<Post>{Record(at), Replay(2)}));
   EXPECT_TRUE(WaitFor([&] { return game.ClickTargetText().starts_with("Щелчки: 1 "); }))
@@ -416,11 +403,11 @@ TEST_F(TaplineTest, SimulatedGameInFront) {
 // A held key repeats its down; one press is one replay.
 TEST_F(TaplineTest, AutoRepeatReplaysOncePerPress) {
   for (int press = 0; press < 2; ++press) {
-    for (int repeat = 0; repeat < 5; ++repeat) SendKey(VK_F8, false);
-    SendKey(VK_F8, true);
+    for (int repeat = 0; repeat < 5; ++repeat) SendKey(VK_F8, 0, false, Pace::kBackToBack);
+    SendKey(VK_F8, 0, true, Pace::kBackToBack);
   }
-  SendKey(kSentinel, false);
-  SendKey(kSentinel, true);
+  SendKey(kSentinel, 0, false, Pace::kBackToBack);
+  SendKey(kSentinel, 0, true, Pace::kBackToBack);
   ASSERT_TRUE(PumpUntil([&] { return HasSentinel(game_); }));
   ASSERT_TRUE(PumpUntil([] { return Posts().size() >= 2; }));
   PumpUntil([] { return false; }, std::chrono::milliseconds(100));
@@ -432,10 +419,10 @@ TEST_F(TaplineTest, AutoRepeatReplaysOncePerPress) {
 // swallowed and other input still reaches the game; the notifications wait
 // in the queue until the thread comes back.
 TEST_F(TaplineTest, InputFlowsWhileZandorsThreadIsStuck) {
-  ResetEvent(mainGate);
-  Xdotool(L"key F6 " + MoveTo(kInGame) + L" click 2 key Tab", game_, false);
+  ResetEvent(mainGate.get());
+  Xdotool(L"key F6 " + PointerTo(kInGame) + L" click 2 key Tab", game_, false);
   EXPECT_EQ(ReceivedBy(game_), (std::vector<Received>{Down(game_, VK_TAB), Up(game_, VK_TAB)}));
-  SetEvent(mainGate);
+  SetEvent(mainGate.get());
   EXPECT_TRUE(PumpUntil([] { return Posts().size() == 2; }));
   EXPECT_EQ(Posts(), (std::vector<Post>{Replay(1), Record(kInGame)}));
 }
@@ -450,7 +437,7 @@ TEST_F(TaplineTest, InputFlowsWhileZandorsThreadIsStuck) {
 TEST_F(TaplineTest, DroppedHooksComeBackWithTheNextInput) {
   const int installs = installs_();
   ASSERT_EQ(drophooks_(), 1);
-  Xdotool(MoveTo(kInGame) + L" click 2", game_);
+  Xdotool(PointerTo(kInGame) + L" click 2", game_);
   EXPECT_EQ(ReceivedBy(game_), (std::vector<Received>{{game_, WM_MBUTTONDOWN, 0}, {game_, WM_MBUTTONUP, 0}}))
       << "the click was not lost";
   ASSERT_TRUE(PumpUntil([&] { return installs_() > installs; })) << "never installed again";
@@ -489,7 +476,7 @@ TEST_P(TaplineOnOff, EndsOnOrOffWithOneThreadAtMost) {
   const int threadsOff = ThreadsOfThisProcess();
   for (char call : "s" + GetParam().calls) EXPECT_EQ(call == 's' ? sethook_() : removehook_(), 1);
   EXPECT_EQ(ThreadsOfThisProcess(), threadsOff + (GetParam().on ? 1 : 0));
-  Xdotool(MoveTo(kInGame) + L" key F6 click 2", game_);
+  Xdotool(PointerTo(kInGame) + L" key F6 click 2", game_);
   if (GetParam().on) {
     EXPECT_EQ(Posts(), (std::vector<Post>{Replay(1), Record(kInGame)}));
     EXPECT_EQ(ReceivedBy(game_), std::vector<Received>{});

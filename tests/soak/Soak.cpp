@@ -36,8 +36,8 @@
 #include "overlay/UlovIds.h"
 #include "stats/Cp1251.h"
 #include "stats/uFishCount.h"
-#include "tests/e2e/Harness.h"
-#include "tests/e2e/SimGame.h"
+#include "tests/support/Harness.h"
+#include "tests/support/SimGame.h"
 
 namespace zandor::soak {
 namespace {
@@ -174,7 +174,7 @@ std::vector<std::string> LinesSinceTheLastClear(const std::vector<std::string>& 
 
 std::wstring BuiltStats() {
 #ifdef ZANDOR_SOAK_STATS_EXE
-  return WindowsPath(Wide(ZANDOR_SOAK_STATS_EXE));
+  return WindowsPath(FromUtf8(ZANDOR_SOAK_STATS_EXE));
 #else
   return {};
 #endif
@@ -182,29 +182,31 @@ std::wstring BuiltStats() {
 
 std::string RunAndRead(const std::wstring& commandLine) {
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  HANDLE readEnd = nullptr;
-  HANDLE writeEnd = nullptr;
-  CreatePipe(&readEnd, &writeEnd, &inherit, 0);
-  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+  HANDLE readEndRaw = nullptr;
+  HANDLE writeEndRaw = nullptr;
+  CreatePipe(&readEndRaw, &writeEndRaw, &inherit, 0);
+  const win::UniqueKernelHandle readEnd(readEndRaw);
+  win::UniqueKernelHandle writeEnd(writeEndRaw);
+  SetHandleInformation(readEnd.get(), HANDLE_FLAG_INHERIT, 0);
   STARTUPINFOW startup{sizeof startup};
   startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdOutput = writeEnd;
+  startup.hStdOutput = writeEnd.get();
   startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
   PROCESS_INFORMATION info{};
   std::wstring line = commandLine;
   const BOOL started =
       CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &info);
-  CloseHandle(writeEnd);
+  writeEnd.reset();  // the pipe ends when the program's copy closes
   std::string out;
   if (started) {
+    const win::UniqueKernelHandle process(info.hProcess);
+    const win::UniqueKernelHandle thread(info.hThread);
     char buffer[4096];
     DWORD read = 0;
-    while (ReadFile(readEnd, buffer, sizeof buffer, &read, nullptr) && read > 0) out.append(buffer, read);
-    WaitForSingleObject(info.hProcess, INFINITE);
-    CloseHandle(info.hProcess);
-    CloseHandle(info.hThread);
+    while (ReadFile(readEnd.get(), buffer, sizeof buffer, &read, nullptr) && read > 0)
+      out.append(buffer, read);
+    WaitForSingleObject(process.get(), INFINITE);
   }
-  CloseHandle(readEnd);
   return out;
 }
 
@@ -212,8 +214,8 @@ std::string RunAndRead(const std::wstring& commandLine) {
 using Texts = std::array<std::string, 4>;
 
 Texts StatsTexts(const std::wstring& linesFile, const std::string& mode) {
-  const std::string out = RunAndRead(L"\"" + BuiltStats() + L"\" --mode " + Wide(mode) +
-                                     L" --fish Карпа --nick " + Wide(kNick) + L" \"" + linesFile + L"\"");
+  const std::string out = RunAndRead(L"\"" + BuiltStats() + L"\" --mode " + FromUtf8(mode) +
+                                     L" --fish Карпа --nick " + FromUtf8(kNick) + L" \"" + linesFile + L"\"");
   Texts texts;
   std::istringstream in(out);
   std::string line;
@@ -296,18 +298,13 @@ double StartMs(const std::function<HWND()>& waitWindow, Clock::time_point starte
 
 std::wstring BuiltBareWindow() {
 #ifdef ZANDOR_SOAK_BARE_EXE
-  return WindowsPath(Wide(ZANDOR_SOAK_BARE_EXE));
+  return WindowsPath(FromUtf8(ZANDOR_SOAK_BARE_EXE));
 #else
   return {};
 #endif
 }
 
 // --- The match ---------------------------------------------------------------------
-
-// As a drag by the user would.
-void Move(HWND window, int x, int y) {
-  SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
 
 int Run(const Args& args) {
   AppFolder folder;
@@ -317,7 +314,7 @@ int Run(const Args& args) {
   WriteBytes(script, FeedScript(args.seed).Make(args.catches, totalLines));
   Say(Format(
       "Soak: %d catches in %d lines, feed %s\n", args.catches, totalLines,
-      args.stepwise.empty() ? "in one step" : Utf8(L"written line by line, " + args.stepwise).c_str()));
+      args.stepwise.empty() ? "in one step" : ToUtf8(L"written line by line, " + args.stepwise).c_str()));
 
   // The footprint beside a bare program, both idle.
   const auto bareStarted = Clock::now();
@@ -404,8 +401,8 @@ int Run(const Args& args) {
         Command(app.Overlay(), ids::kPopMenuClear);
       }
       game.Mark("CLEAR " + mode);
-      Move(app.Main(), 900 + action % 5 * 20, 150 + action % 3 * 20);
-      Move(app.Overlay(), 950 + action % 4 * 15, 20 + action % 3 * 10);
+      MoveTo(app.Main(), 900 + action % 5 * 20, 150 + action % 3 * 20);
+      MoveTo(app.Overlay(), 950 + action % 4 * 15, 20 + action % 3 * 10);
       Sleep(kSettleMs);
       ++action;
       game.Resume();

@@ -1,4 +1,4 @@
-#include "tests/e2e/SimGame.h"
+#include "tests/support/SimGame.h"
 
 #include <cstdlib>
 #include <stdexcept>
@@ -96,7 +96,7 @@ HWND SimGame::ClickTarget() const {
 
 std::wstring GameArgsOfTheRun() {
   const char* args = std::getenv("ZANDOR_E2E_GAME_ARGS");
-  return args ? L" " + Wide(args) : L"";
+  return args ? L" " + FromUtf8(args) : L"";
 }
 
 }  // namespace zandor::e2e

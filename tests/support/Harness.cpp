@@ -1,10 +1,9 @@
-#include "tests/e2e/Harness.h"
+#include "tests/support/Harness.h"
 
 #include <atomic>
-#include <iterator>
 #include <cstdio>
-#include <cstdlib>
 #include <cwchar>
+#include <iterator>
 #include <stdexcept>
 
 #include "app/MainIds.h"
@@ -14,8 +13,6 @@ namespace zandor::e2e {
 namespace {
 
 constexpr UINT kSendTimeoutMs = 5000;
-
-[[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what); }
 
 LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   DWORD_PTR result = 0;
@@ -30,7 +27,7 @@ LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 // CMake hands the paths of the built programs over as Unix paths.
-std::wstring BuiltPath(const char* path) { return WindowsPath(Wide(path)); }
+std::wstring BuiltPath(const char* path) { return WindowsPath(FromUtf8(path)); }
 
 void RemoveTree(const std::wstring& folder) {
   WIN32_FIND_DATAW found;
@@ -54,6 +51,8 @@ void RemoveTree(const std::wstring& folder) {
 
 }  // namespace
 
+void Fail(const std::string& what) { throw std::runtime_error(what); }
+
 std::wstring WindowsPath(std::wstring unixPath) {
   std::wstring result = std::move(unixPath);
   if (!result.empty() && result[0] == L'/') result = L"Z:" + result;
@@ -72,35 +71,6 @@ bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeou
   }
 }
 
-std::string Utf8(std::wstring_view text) {
-  if (text.empty()) return {};
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                       nullptr, nullptr);
-  std::string result(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), size, nullptr,
-                      nullptr);
-  return result;
-}
-
-std::wstring Wide(std::string_view utf8) {
-  if (utf8.empty()) return {};
-  const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring result(static_cast<size_t>(size), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), result.data(), size);
-  return result;
-}
-
-std::string Cp1251(std::string_view utf8) {
-  const std::wstring wide = Wide(utf8);
-  if (wide.empty()) return {};
-  const int size =
-      WideCharToMultiByte(1251, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-  std::string result(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(1251, 0, wide.data(), static_cast<int>(wide.size()), result.data(), size, nullptr,
-                      nullptr);
-  return result;
-}
-
 std::string KeyIni(int overlayX, int overlayY, int mainX, int mainY, std::string_view nick) {
   return "[WinPos]\r\nX=" + std::to_string(overlayX) + "\r\nY=" + std::to_string(overlayY) +
          "\r\n[WinPosMain]\r\nX=" + std::to_string(mainX) + "\r\nY=" + std::to_string(mainY) +
@@ -115,13 +85,13 @@ std::string Text(HWND window) {
   const auto copied =
       static_cast<size_t>(Send(window, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data())));
   text.resize(copied);
-  return Utf8(text);
+  return ToUtf8(text);
 }
 
 std::string ClassName(HWND window) {
   wchar_t name[256] = {};
   GetClassNameW(window, name, 256);
-  return Utf8(name);
+  return ToUtf8(name);
 }
 
 std::vector<std::string> Items(HWND comboBox) {
@@ -131,13 +101,13 @@ std::vector<std::string> Items(HWND comboBox) {
     const auto length = static_cast<size_t>(Send(comboBox, CB_GETLBTEXTLEN, i, 0));
     std::wstring item(length + 1, L'\0');
     item.resize(static_cast<size_t>(Send(comboBox, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item.data()))));
-    items.push_back(Utf8(item));
+    items.push_back(ToUtf8(item));
   }
   return items;
 }
 
 void SetText(HWND window, std::string_view utf8) {
-  const std::wstring text = Wide(utf8);
+  const std::wstring text = FromUtf8(utf8);
   Send(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
@@ -184,126 +154,12 @@ LRESULT HitTest(HWND window, int screenX, int screenY) {
   return Send(window, WM_NCHITTEST, 0, MAKELPARAM(screenX, screenY));
 }
 
-namespace {
-
-void SendMouse(DWORD flags, int x, int y) {
-  INPUT input{};
-  input.type = INPUT_MOUSE;
-  input.mi.dx = MulDiv(x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
-  input.mi.dy = MulDiv(y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
-  input.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
-  SendInput(1, &input, sizeof input);
-  Sleep(20);  // a hand's pace, so that each step is seen on its own
-}
-
-}  // namespace
-
-void SendKey(WORD key, WORD unicode, bool up) {
-  INPUT input{};
-  input.type = INPUT_KEYBOARD;
-  input.ki.wVk = key;
-  input.ki.wScan = unicode;
-  input.ki.dwFlags = (unicode ? KEYEVENTF_UNICODE : 0) | (up ? KEYEVENTF_KEYUP : 0);
-  SendInput(1, &input, sizeof input);
-  Sleep(20);
-}
-
-void ClickAt(POINT at, bool rightButton) {
-  SendMouse(0, at.x, at.y);
-  SendMouse(rightButton ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN, at.x, at.y);
-  SendMouse(rightButton ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP, at.x, at.y);
-}
-
-void PressKeys(std::initializer_list<WORD> keys) {
-  for (WORD key : keys) SendKey(key, 0, false);
-  for (auto key = std::rbegin(keys); key != std::rend(keys); ++key) SendKey(*key, 0, true);
-}
-
-void TypeText(std::string_view utf8) {
-  for (wchar_t c : Wide(utf8)) {
-    SendKey(0, c, false);
-    SendKey(0, c, true);
-  }
-}
-
-namespace {
-
-// xdotool with `args`; its output goes into `out` when given.
-void Xdotool(const std::wstring& args, HANDLE out) {
-  std::wstring commandLine = std::wstring(kXdotool) + L" " + args;
-  STARTUPINFOW startup{sizeof startup};
-  if (out) {
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = out;
-    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-  }
-  PROCESS_INFORMATION info{};
-  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, out != nullptr, 0, nullptr, nullptr,
-                      &startup, &info)) {
-    Fail("cannot start xdotool, error " + std::to_string(GetLastError()));
-  }
-  // For a Unix program Wine hands back whatever its stack held where the
-  // handles and IDs go: only handles that are the new process's are closed,
-  // lest a handle of the test's own goes.
-  if (info.dwProcessId && GetProcessId(info.hProcess) == info.dwProcessId) CloseHandle(info.hProcess);
-  if (info.dwThreadId && GetThreadId(info.hThread) == info.dwThreadId) CloseHandle(info.hThread);
-}
-
-// Runs xdotool with a command that prints one line, and returns the line;
-// empty when none came. Its output goes into a file: Wine hands a Unix
-// program a file as its output, not a pipe.
-std::string RunXdotool(const std::wstring& args) {
-  wchar_t temp[MAX_PATH + 1] = {};
-  wchar_t path[MAX_PATH + 1] = {};
-  GetTempPathW(MAX_PATH + 1, temp);
-  if (!GetTempFileNameW(temp, L"xdo", 0, path)) Fail("cannot make a file for xdotool's output");
-  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  HANDLE file = CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                            &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr);
-  if (file == INVALID_HANDLE_VALUE) Fail("cannot make a file for xdotool's output");
-  try {
-    Xdotool(args, file);
-  } catch (...) {
-    CloseHandle(file);
-    DeleteFileW(path);
-    throw;
-  }
-  CloseHandle(file);
-  // xdotool writes the line as it ends, and Wine gives no handle to wait on.
-  std::string out;
-  (void)WaitFor([&] { return (out = ReadBytes(path).value_or("")).ends_with('\n'); }, 5s);
-  DeleteFileW(path);
-  return out;
-}
-
-}  // namespace
-
-void StartXdotool(const std::wstring& args) { Xdotool(args, nullptr); }
-
-HWND XInputFocus() {
-  // The X window of a top-level window is a property that Wine's X11 driver sets.
-  struct Search {
-    HANDLE xWindow;
-    HWND found = nullptr;
-  } search{reinterpret_cast<HANDLE>(std::strtoull(RunXdotool(L"getwindowfocus -f").c_str(), nullptr, 10))};
-  if (!search.xWindow) return nullptr;
-  EnumWindows(
-      [](HWND window, LPARAM param) -> BOOL {
-        auto& search = *reinterpret_cast<Search*>(param);
-        if (GetPropW(window, L"__wine_x11_whole_window") != search.xWindow) return TRUE;
-        search.found = window;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
 std::optional<std::string> ClipboardText() {
   if (!OpenClipboard(nullptr)) return std::nullopt;
   std::optional<std::string> text;
   if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
     if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
-      text = Utf8(chars);
+      text = ToUtf8(chars);
       GlobalUnlock(data);
     }
   }
@@ -323,61 +179,53 @@ HWND FocusIn(HWND window) {
   return info.hwndFocus;
 }
 
-void Drag(POINT from, POINT to, bool pressed) {
-  constexpr int kSteps = 10;
-  SendMouse(0, from.x, from.y);
-  if (pressed) SendMouse(MOUSEEVENTF_LEFTDOWN, from.x, from.y);
-  for (int i = 1; i <= kSteps; ++i) {
-    SendMouse(0, from.x + (to.x - from.x) * i / kSteps, from.y + (to.y - from.y) * i / kSteps);
-  }
-  if (pressed) SendMouse(MOUSEEVENTF_LEFTUP, to.x, to.y);
-}
-
 // --- Files ---------------------------------------------------------------------
 
+namespace {
+
+win::UniqueKernelHandle OpenFile(const std::wstring& path, DWORD access, DWORD share, DWORD disposition) {
+  const HANDLE file =
+      CreateFileW(path.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  return win::UniqueKernelHandle(file == INVALID_HANDLE_VALUE ? nullptr : file);
+}
+
+}  // namespace
+
 std::optional<std::string> ReadBytes(const std::wstring& path) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
-  std::string bytes(GetFileSize(file, nullptr), '\0');
+  const win::UniqueKernelHandle file =
+      OpenFile(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
+  if (!file) return std::nullopt;
+  std::string bytes(GetFileSize(file.get(), nullptr), '\0');
   DWORD read = 0;
-  ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
-  CloseHandle(file);
+  ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
   bytes.resize(read);
   return bytes;
 }
 
 void WriteBytes(const std::wstring& path, std::string_view bytes) {
-  HANDLE file =
-      CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) Fail("cannot write " + Utf8(path));
   DWORD written = 0;
-  const BOOL ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-  CloseHandle(file);
-  if (!ok || written != bytes.size()) Fail("cannot write " + Utf8(path));
+  BOOL ok = FALSE;
+  if (const win::UniqueKernelHandle file = OpenFile(path, GENERIC_WRITE, 0, CREATE_ALWAYS)) {
+    ok = WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  }
+  if (!ok || written != bytes.size()) Fail("cannot write " + ToUtf8(path));
 }
 
 FileLock::FileLock(const std::wstring& path)
-    : file_(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                        FILE_ATTRIBUTE_NORMAL, nullptr)) {
-  if (file_ == INVALID_HANDLE_VALUE) Fail("cannot hold " + Utf8(path));
+    : file_(OpenFile(path, GENERIC_READ | GENERIC_WRITE, 0, OPEN_ALWAYS)) {
+  if (!file_) Fail("cannot hold " + ToUtf8(path));
 }
 
-FileLock::~FileLock() { Release(); }
-
 std::string FileLock::Read() const {
-  SetFilePointer(file_, 0, nullptr, FILE_BEGIN);
-  std::string bytes(GetFileSize(file_, nullptr), '\0');
+  SetFilePointer(file_.get(), 0, nullptr, FILE_BEGIN);
+  std::string bytes(GetFileSize(file_.get(), nullptr), '\0');
   DWORD read = 0;
-  ReadFile(file_, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+  ReadFile(file_.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
   bytes.resize(read);
   return bytes;
 }
 
-void FileLock::Release() {
-  if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
-  file_ = INVALID_HANDLE_VALUE;
-}
+void FileLock::Release() { file_.reset(); }
 
 AppFolder::AppFolder(const std::wstring& appPath) : appPath_(appPath) {
   static std::atomic<int> count{0};
@@ -391,16 +239,16 @@ AppFolder::AppFolder(const std::wstring& appPath) : appPath_(appPath) {
     std::swprintf(name, std::size(name), L"ze%06lx", n & 0xFFFFFFUL);
     root_ = temp + std::wstring(name);
     if (CreateDirectoryW(root_.c_str(), nullptr)) break;
-    if (GetLastError() != ERROR_ALREADY_EXISTS) Fail("cannot create " + Utf8(root_));
+    if (GetLastError() != ERROR_ALREADY_EXISTS) Fail("cannot create " + ToUtf8(root_));
   }
   for (size_t end = 0; end != std::wstring::npos;) {
     end = appPath_.find(L'\\', end + 1);
     const std::wstring folder = root_ + L"\\" + appPath_.substr(0, end);
-    if (!CreateDirectoryW(folder.c_str(), nullptr)) Fail("cannot create " + Utf8(folder));
+    if (!CreateDirectoryW(folder.c_str(), nullptr)) Fail("cannot create " + ToUtf8(folder));
   }
   if (!CopyFileW(BuiltZandor().c_str(), Exe().c_str(), TRUE) ||
       !CopyFileW(BuiltTapline().c_str(), (App() + L"\\Tapline.dll").c_str(), TRUE)) {
-    Fail("cannot copy Zandor.exe and Tapline.dll into " + Utf8(App()));
+    Fail("cannot copy Zandor.exe and Tapline.dll into " + ToUtf8(App()));
   }
 }
 
@@ -448,19 +296,16 @@ Process::Process(const std::wstring& exe, const std::wstring& args, const std::w
   PROCESS_INFORMATION info{};
   if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                       currentDir.empty() ? nullptr : currentDir.c_str(), &startup, &info)) {
-    Fail("cannot start " + Utf8(exe) + ", error " + std::to_string(GetLastError()));
+    Fail("cannot start " + ToUtf8(exe) + ", error " + std::to_string(GetLastError()));
   }
-  CloseHandle(info.hThread);
-  process_ = info.hProcess;
+  const win::UniqueKernelHandle thread(info.hThread);  // of no use to the tests
+  process_.reset(info.hProcess);
   id_ = info.dwProcessId;
 }
 
-Process::~Process() {
-  Terminate();
-  CloseHandle(process_);
-}
+Process::~Process() { Terminate(); }
 
-bool Process::Running() const { return WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
+bool Process::Running() const { return WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT; }
 
 bool Process::WaitExit(std::chrono::milliseconds timeout) const {
   return WaitFor([&] { return !Running(); }, timeout);
@@ -468,8 +313,8 @@ bool Process::WaitExit(std::chrono::milliseconds timeout) const {
 
 void Process::Terminate() {
   if (!Running()) return;
-  TerminateProcess(process_, 1);
-  WaitForSingleObject(process_, 5000);
+  TerminateProcess(process_.get(), 1);
+  WaitForSingleObject(process_.get(), 5000);
 }
 
 std::vector<HWND> Process::Windows(const wchar_t* windowClass) const {
@@ -478,7 +323,7 @@ std::vector<HWND> Process::Windows(const wchar_t* windowClass) const {
     bool anyClass;
     std::string windowClass;
     std::vector<HWND> found;
-  } search{id_, windowClass == nullptr, windowClass ? Utf8(windowClass) : "", {}};
+  } search{id_, windowClass == nullptr, windowClass ? ToUtf8(windowClass) : "", {}};
   EnumWindows(
       [](HWND window, LPARAM param) -> BOOL {
         auto& search = *reinterpret_cast<Search*>(param);
@@ -504,7 +349,7 @@ HWND Process::WaitWindow(const wchar_t* windowClass, bool visible) const {
         window = Window(windowClass);
         return window && (!visible || IsWindowVisible(window));
       })) {
-    Fail("no " + std::string(visible ? "visible " : "") + "window of class " + Utf8(windowClass));
+    Fail("no " + std::string(visible ? "visible " : "") + "window of class " + ToUtf8(windowClass));
   }
   return window;
 }

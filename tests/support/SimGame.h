@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/e2e/Harness.h"
+#include "tests/support/Harness.h"
 
 namespace zandor::e2e {
 

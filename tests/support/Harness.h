@@ -10,11 +10,14 @@
 
 #include <chrono>
 #include <functional>
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "win/UniqueHandle.h"
+#include "win/WinText.h"
 
 namespace zandor::e2e {
 
@@ -25,10 +28,16 @@ inline constexpr std::chrono::milliseconds kTimeout = 10s;
 // Polls `done` every 20 ms until it holds or `timeout` passes.
 [[nodiscard]] bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout = kTimeout);
 
-std::string Utf8(std::wstring_view text);
-std::wstring Wide(std::string_view utf8);
-// The bytes that key.ini holds for a UTF-8 text (the Windows Cyrillic code page).
-std::string Cp1251(std::string_view utf8);
+// A harness step that cannot be done: throws what went wrong.
+[[noreturn]] void Fail(const std::string& what);
+
+// The tests' texts are UTF-8, the windows' UTF-16.
+using win::FromUtf8;
+using win::ToUtf8;
+// The bytes that key.ini holds for a UTF-8 text (the Windows Cyrillic code
+// page). The program's own conversion starts from UTF-16; the tests write
+// their texts as UTF-8 literals.
+inline std::string Cp1251(std::string_view utf8) { return win::ToCp1251(FromUtf8(utf8)); }
 
 // key.ini as Wine's profile functions write it from nothing, in the program's
 // section order; `nick` is the raw value (CP1251 bytes).
@@ -36,8 +45,9 @@ std::string KeyIni(int overlayX, int overlayY, int mainX, int mainY, std::string
 
 // --- Windows of another process --------------------------------------------
 
-// Texts are read with WM_GETTEXT (GetWindowText does not ask another
-// process's edit boxes) and returned as UTF-8.
+// Texts are read with WM_GETTEXT (GetWindowText, and with it the program's
+// win::WindowText, does not ask another process's edit boxes) and returned
+// as UTF-8.
 std::string Text(HWND window);
 std::string ClassName(HWND window);
 std::vector<std::string> Items(HWND comboBox);
@@ -56,25 +66,17 @@ void Click(HWND button);                    // BM_CLICK
 void Command(HWND window, int id);          // a menu item picked
 void SelectItem(HWND comboBox, int index);  // a selection by the user
 LRESULT HitTest(HWND window, int screenX, int screenY);
-// Presses the left mouse button at one screen point, moves the mouse in small
-// steps to another and lets the button go there; or only moves it.
-void Drag(POINT from, POINT to, bool pressed = true);
-// Real pointer and keyboard input, as the user's hand gives it.
-void ClickAt(POINT at, bool rightButton = false);
-// Presses the keys in order and lets them go in reverse: {VK_MENU, VK_F4}.
-// One key down or up (a character when `unicode` is given), at a hand's pace.
-void SendKey(WORD key, WORD unicode, bool up);
-void PressKeys(std::initializer_list<WORD> keys);
-void TypeText(std::string_view utf8);
 
-// Starts xdotool with `args` on the X display (Debian's /usr/bin/xdotool, as
-// drive Z: shows it); Wine gives no handle to wait on for a Unix program.
-inline constexpr wchar_t kXdotool[] = L"Z:\\usr\\bin\\xdotool";
-void StartXdotool(const std::wstring& args);
-// The top-level window that holds the X input focus, where xdotool's keys
-// go; null when no window of this Wine holds it. Wine moves the X focus
-// after the activation it follows, when the window's thread gets to it.
-HWND XInputFocus();
+// Screen coordinates of a window's top-left corner, printable by GoogleTest.
+inline std::pair<long, long> TopLeft(HWND window) {
+  const RECT rect = Rect(window);
+  return {rect.left, rect.top};
+}
+
+// Moves a window as a drag by the user would.
+inline void MoveTo(HWND window, int x, int y) {
+  SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 // The clipboard's Unicode text as UTF-8; nothing when it holds none.
 std::optional<std::string> ClipboardText();
@@ -114,7 +116,6 @@ void WriteBytes(const std::wstring& path, std::string_view bytes);
 class FileLock {
  public:
   explicit FileLock(const std::wstring& path);
-  ~FileLock();
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
 
@@ -122,7 +123,7 @@ class FileLock {
   void Release();
 
  private:
-  HANDLE file_;
+  win::UniqueKernelHandle file_;
 };
 
 // A fresh folder under the temporary folder: `App()` holds copies of
@@ -167,7 +168,7 @@ class Process {
   Process& operator=(const Process&) = delete;
 
   DWORD Id() const { return id_; }
-  HANDLE Handle() const { return process_; }
+  HANDLE Handle() const { return process_.get(); }
   bool Running() const;
   [[nodiscard]] bool WaitExit(std::chrono::milliseconds timeout = kTimeout) const;
   void Terminate();
@@ -183,7 +184,7 @@ class Process {
   HWND WaitMessageBox() const;  // throws on timeout
 
  private:
-  HANDLE process_ = nullptr;
+  win::UniqueKernelHandle process_;
   DWORD id_ = 0;
 };
 
