@@ -114,8 +114,9 @@ LRESULT CALLBACK RecordingProc(HWND w, UINT message, WPARAM wParam, LPARAM lPara
 
 void RegisterClasses() {
   static const bool done = [] {
-    for (auto [name, proc] : {std::pair{tapline::kZandorMainClass, &MainProc}, std::pair{kGameClass, &RecordingProc},
-                              std::pair{kOtherClass, &RecordingProc}}) {
+    for (auto [name, proc] :
+         {std::pair{tapline::kZandorMainClass, &MainProc}, std::pair{kGameClass, &RecordingProc},
+          std::pair{kOtherClass, &RecordingProc}}) {
       WNDCLASSW wc{};
       wc.lpfnWndProc = proc;
       wc.hInstance = GetModuleHandleW(nullptr);
