@@ -15,12 +15,6 @@ namespace {
   throw std::runtime_error(std::string(what) + " (error " + std::to_string(GetLastError()) + ")");
 }
 
-struct MemoryDCTraits {
-  static HDC Invalid() { return nullptr; }
-  static void Close(HDC dc) { DeleteDC(dc); }
-};
-using UniqueMemoryDC = win::UniqueHandle<HDC, MemoryDCTraits>;
-
 // Copies `source` of the screen into a 32-bit top-down bitmap.
 ScreenPixels CopyScreen(HDC screen, const RECT& source) {
   const int width = source.right - source.left;
@@ -35,7 +29,7 @@ ScreenPixels CopyScreen(HDC screen, const RECT& source) {
   void* bits = nullptr;
   win::UniqueBitmap bitmap(CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
   if (!bitmap) Fail("Cannot create a bitmap for the screenshot");
-  const UniqueMemoryDC memory(CreateCompatibleDC(screen));
+  const win::UniqueMemoryDC memory(CreateCompatibleDC(screen));
   if (!memory) Fail("Cannot create a device context for the screenshot");
   {
     const win::SelectedObject selected(memory.get(), bitmap.get());

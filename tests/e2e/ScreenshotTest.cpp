@@ -11,11 +11,11 @@
 
 #include "app/MainIds.h"
 #include "tapline/HookMessages.h"
-#include "tests/support/Gdi.h"
 #include "tests/support/Input.h"
 #include "tests/support/SaveDialog.h"
 #include "tests/support/ZandorTest.h"
 #include "tests/screenshot/JpegInspect.h"
+#include "win/UniqueHandle.h"
 
 namespace zandor::e2e {
 namespace {
@@ -44,7 +44,7 @@ Picture CopyScreen(const RECT& rect) {
   Picture picture{rect.right - rect.left, rect.bottom - rect.top, {}};
   picture.bgra.resize(static_cast<size_t>(picture.width) * picture.height * 4);
   const win::WindowDC screen(nullptr);
-  const UniqueMemoryDC memory(CreateCompatibleDC(screen.get()));
+  const win::UniqueMemoryDC memory(CreateCompatibleDC(screen.get()));
   const win::UniqueBitmap bitmap(CreateCompatibleBitmap(screen.get(), picture.width, picture.height));
   {
     const win::SelectedObject selected(memory.get(), bitmap.get());
