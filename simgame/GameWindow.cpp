@@ -54,7 +54,8 @@ GameDesign::GameDesign(const std::wstring& caption)
              .background = kFrameColor,
              .controls = {}} {}
 
-GameWindow::GameWindow(const Options& options) : GameDesign(options.title), Form(design), options_(options) {}
+GameWindow::GameWindow(const Options& options, UINT dpi)
+    : GameDesign(options.title), Form(design), options_(options), dpi_(dpi) {}
 
 // The window goes while its children's objects are still there; the form's
 // own destructor would destroy it only after them.
@@ -70,16 +71,15 @@ void GameWindow::RegisterClasses() {
 }
 
 void GameWindow::FormCreate() {
-  // The outer size in the window's DPI, as the game's: the frame's parts do
-  // not grow with the DPI as the client area does, so the form's fitting of
-  // the frame around a scaled client size would miss it.
-  SetWindowPos(Handle(), nullptr, 0, 0, Scale(kGameOuterWidth), Scale(kGameOuterHeight),
+  // The outer size, as the game's: the form fits its frame around a client
+  // size scaled by its own idea of the DPI (see dpi_), and the frame's parts
+  // do not grow with the DPI as the client area does.
+  SetWindowPos(Handle(), nullptr, 0, 0, Scaled(kGameOuterWidth, dpi_), Scaled(kGameOuterHeight, dpi_),
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  const UINT dpi = GetDpiForWindow(Handle());
   RECT client;
   GetClientRect(Handle(), &client);
-  feed_.Create(Handle(), client.right, dpi, options_.stepwise, options_.writeGapMs);
-  target_.Create(Handle(), {0, Scale(kTargetTop), client.right, client.bottom}, dpi);
+  feed_.Create(Handle(), client.right, dpi_, options_.stepwise, options_.writeGapMs);
+  target_.Create(Handle(), {0, Scaled(kTargetTop, dpi_), client.right, client.bottom}, dpi_);
 }
 
 void GameWindow::OpenDecoys(int count) {
@@ -88,11 +88,12 @@ void GameWindow::OpenDecoys(int count) {
   RECT gameRect;
   GetWindowRect(Handle(), &gameRect);
   for (int i = 0; i < count; ++i) {
-    const int x = gameRect.left + Scale(40 + (i % 10) * 60 + (i / 10 % 4) * 15);
-    const int y = gameRect.top + Scale(160 + (i % 10) * 24 + (i / 10 % 4) * 60);
+    const int x = gameRect.left + Scaled(40 + (i % 10) * 60 + (i / 10 % 4) * 15, dpi_);
+    const int y = gameRect.top + Scaled(160 + (i % 10) * 24 + (i / 10 % 4) * 60, dpi_);
     const std::wstring title = L"Окно " + std::to_wstring(i + 1);
-    HWND decoy = CreateWindowExW(0, kDecoyClass, title.c_str(), WS_OVERLAPPEDWINDOW, x, y, Scale(kDecoyWidth),
-                                 Scale(kDecoyHeight), nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND decoy =
+        CreateWindowExW(0, kDecoyClass, title.c_str(), WS_OVERLAPPEDWINDOW, x, y, Scaled(kDecoyWidth, dpi_),
+                        Scaled(kDecoyHeight, dpi_), nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     SetWindowPos(decoy, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
   }
 }
@@ -181,11 +182,11 @@ void GameWindow::ShowOtherScreen(bool withPanel) {
   ShowFeed();
   RECT client;
   GetClientRect(Handle(), &client);
-  feed_.MoveTo(client.bottom - Scale(kFeedPanelHeight));
+  feed_.MoveTo(client.bottom - Scaled(kFeedPanelHeight, dpi_));
   if (!withPanel) return;
   otherScreen_ =
       CreateWindowExW(0, kOtherScreenClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, client.right,
-                      Scale(kFeedPanelHeight), Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
+                      Scaled(kFeedPanelHeight, dpi_), Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
   SetWindowPos(otherScreen_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 

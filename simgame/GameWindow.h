@@ -34,7 +34,8 @@ struct GameDesign {
 
 class GameWindow final : private GameDesign, public zandor::win::Form {
  public:
-  explicit GameWindow(const Options& options);
+  // `dpi`: the DPI it lays itself out for, 96-DPI pixels scaled by it.
+  GameWindow(const Options& options, UINT dpi);
   ~GameWindow() override;
 
   // The window classes of its children; once, before the first Create.
@@ -60,6 +61,10 @@ class GameWindow final : private GameDesign, public zandor::win::Form {
   void OnFeedTimer();
 
   Options options_;
+  // The screen's DPI with --scaled, 96 otherwise; not the form's Scale, which
+  // follows the DPI reported for the window, and Wine reports the screen's
+  // even for a window of a program that is not DPI-aware.
+  UINT dpi_;
   Feed feed_;
   ClickTarget target_;
   HWND otherScreen_ = nullptr;

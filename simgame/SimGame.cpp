@@ -99,12 +99,15 @@ int Run(int show) {
     return 2;
   }
 
-  // A game that scales itself: system-aware, laid out for the screen's DPI,
-  // which its window then reports. Otherwise the window's DPI is 96, and
-  // Windows stretches it.
-  if (options.scaled) SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_SYSTEM_AWARE);
+  // The layout is in 96-DPI pixels, scaled by this.
+  UINT dpi = 96;
+  if (options.scaled) {
+    // A game that scales itself: system-aware, laid out for the screen's DPI.
+    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_SYSTEM_AWARE);
+    dpi = GetDpiForSystem();
+  }
   GameWindow::RegisterClasses();
-  GameWindow game(options);
+  GameWindow game(options, dpi);
   game.Create();
   ShowWindow(game.Handle(), show);
   UpdateWindow(game.Handle());
