@@ -1,4 +1,4 @@
-// The simulated fishing game: the program around its window (GameWindow.h).
+// The simulated fishing game: the program around its window (SimGameWindow.h).
 // Tests drive it with WM_COPYDATA (SimGameProtocol.h) and read it the way
 // Zandor does.
 
@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "simgame/CatchFeed.h"
-#include "simgame/GameWindow.h"
+#include "simgame/SimGameWindow.h"
 #include "simgame/SimGameOptions.h"
 #include "win/ErrorBox.h"
 #include "win/WinText.h"
@@ -106,8 +106,8 @@ int Run(int show) {
     SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_SYSTEM_AWARE);
     dpi = GetDpiForSystem();
   }
-  GameWindow::RegisterClasses();
-  GameWindow game(options, dpi);
+  SimGameWindow::RegisterClasses();
+  SimGameWindow game(options, dpi);
   game.Create();
   ShowWindow(game.Handle(), show);
   UpdateWindow(game.Handle());

@@ -32,11 +32,11 @@ struct GameDesign {
   zandor::win::FormSpec design;
 };
 
-class GameWindow final : private GameDesign, public zandor::win::Form {
+class SimGameWindow final : private GameDesign, public zandor::win::Form {
  public:
   // `dpi`: the DPI it lays itself out for, 96-DPI pixels scaled by it.
-  GameWindow(const Options& options, UINT dpi);
-  ~GameWindow() override;
+  SimGameWindow(const Options& options, UINT dpi);
+  ~SimGameWindow() override;
 
   // The window classes of its children; once, before the first Create.
   static void RegisterClasses();

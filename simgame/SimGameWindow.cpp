@@ -1,4 +1,4 @@
-#include "simgame/GameWindow.h"
+#include "simgame/SimGameWindow.h"
 
 #include <algorithm>
 #include <array>
@@ -54,23 +54,23 @@ GameDesign::GameDesign(const std::wstring& caption)
              .background = kFrameColor,
              .controls = {}} {}
 
-GameWindow::GameWindow(const Options& options, UINT dpi)
+SimGameWindow::SimGameWindow(const Options& options, UINT dpi)
     : GameDesign(options.title), Form(design), options_(options), dpi_(dpi) {}
 
 // The window goes while its children's objects are still there; the form's
 // own destructor would destroy it only after them.
-GameWindow::~GameWindow() {
+SimGameWindow::~SimGameWindow() {
   if (Handle()) DestroyWindow(Handle());
 }
 
-void GameWindow::RegisterClasses() {
+void SimGameWindow::RegisterClasses() {
   FeedPanel::Register();
   // The class keeps the brush for the program's life.
   RegisterPlainClass(kOtherScreenClass, CreateSolidBrush(kPanelColor));
   ClickTarget::Register();
 }
 
-void GameWindow::FormCreate() {
+void SimGameWindow::FormCreate() {
   // The outer size, as the game's: the form fits its frame around a client
   // size scaled by its own idea of the DPI (see dpi_), and the frame's parts
   // do not grow with the DPI as the client area does.
@@ -82,7 +82,7 @@ void GameWindow::FormCreate() {
   target_.Create(Handle(), {0, Scaled(kTargetTop, dpi_), client.right, client.bottom}, dpi_);
 }
 
-void GameWindow::OpenDecoys(int count) {
+void SimGameWindow::OpenDecoys(int count) {
   RegisterPlainClass(kDecoyClass, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
 
   RECT gameRect;
@@ -98,14 +98,14 @@ void GameWindow::OpenDecoys(int count) {
   }
 }
 
-void GameWindow::StartFeed(std::unique_ptr<CatchSource> source, bool paused) {
+void SimGameWindow::StartFeed(std::unique_ptr<CatchSource> source, bool paused) {
   source_ = std::move(source);
   paused_ = paused;
   due_ = std::chrono::steady_clock::now();
   ScheduleNext();
 }
 
-LRESULT GameWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT SimGameWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_COPYDATA:
       return OnCopyData(*reinterpret_cast<const COPYDATASTRUCT*>(lParam));
@@ -119,7 +119,7 @@ LRESULT GameWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   return Form::OnMessage(msg, wParam, lParam);
 }
 
-LRESULT GameWindow::OnCopyData(const COPYDATASTRUCT& data) {
+LRESULT SimGameWindow::OnCopyData(const COPYDATASTRUCT& data) {
   std::string_view text;
   if (data.lpData) text = {static_cast<const char*>(data.lpData), data.cbData};
   while (text.ends_with('\0')) text.remove_suffix(1);
@@ -178,7 +178,7 @@ LRESULT GameWindow::OnCopyData(const COPYDATASTRUCT& data) {
 
 // Another screen of the game: the feed moves down out of the top band,
 // where either nothing or (withPanel) an empty panel of that screen stands.
-void GameWindow::ShowOtherScreen(bool withPanel) {
+void SimGameWindow::ShowOtherScreen(bool withPanel) {
   ShowFeed();
   RECT client;
   GetClientRect(Handle(), &client);
@@ -190,7 +190,7 @@ void GameWindow::ShowOtherScreen(bool withPanel) {
   SetWindowPos(otherScreen_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-void GameWindow::ShowFeed() {
+void SimGameWindow::ShowFeed() {
   // A hidden child still counts for ChildWindowFromPoint: the other screen goes.
   if (otherScreen_) DestroyWindow(otherScreen_);
   otherScreen_ = nullptr;
@@ -199,7 +199,7 @@ void GameWindow::ShowFeed() {
 
 // Every line shown, oldest first, in UTF-8, at once on disk: a soak test
 // reads what the game posted.
-void GameWindow::Log(const std::vector<std::wstring>& lines) {
+void SimGameWindow::Log(const std::vector<std::wstring>& lines) {
   if (options_.logPath.empty()) return;
   if (!log_.is_open()) log_.open(options_.logPath.c_str(), std::ios::binary | std::ios::app);
   for (const std::wstring& line : lines) log_ << ToUtf8(line) << '\n';
@@ -209,7 +209,7 @@ void GameWindow::Log(const std::vector<std::wstring>& lines) {
 // Each delay counts from when the line before was due, not from when its
 // writing ended, so that a steady stream stays steady with stepwise writing.
 // A line already late goes now, without catching up.
-void GameWindow::ScheduleNext() {
+void SimGameWindow::ScheduleNext() {
   if (!source_) return;
   if (!pending_) pending_ = source_->Next();
   if (pending_ && !paused_) {
@@ -222,7 +222,7 @@ void GameWindow::ScheduleNext() {
 
 // Lines that follow within kSwapGap (a burst of the random catches, or
 // script lines with short delays) show together, in one change.
-void GameWindow::OnFeedTimer() {
+void SimGameWindow::OnFeedTimer() {
   KillTimer(Handle(), kFeedTimer);
   if (paused_) return;  // a WM_TIMER posted before the pause
   std::vector<std::wstring> lines;
