@@ -8,6 +8,7 @@
 // result ("Мой улов: ...") when there is one. Code page 1251, lines ended by
 // CR LF.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,20 @@ class TFish;
 
 // `mode` is the overlay's mode ("MK", "MB", "KB"); `fish` is named in "KB".
 std::string StandingsText(const TFish& table, std::string_view mode, std::string_view fish);
+
+// One entry of the whole table, in rank order: its place (1 up), the
+// player, the number of catches and the entry's best line.
+struct TableRow {
+  int32_t place = 0;
+  std::string player;
+  int32_t catches = 0;
+  std::string best;
+};
+TableRow TableRowOf(const TFish& table, int32_t index);
+
+// Rows `first` to `first + count - 1` as text for pasting into a sheet: the
+// four fields separated by tabs, each row ended by CR LF.
+std::string TableRowsText(const TFish& table, int32_t first, int32_t count);
 
 // A weight in kilograms as a player writes it: comma decimals, at most three
 // of them, none when whole ("3,1", "0,35", "4").
