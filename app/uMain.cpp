@@ -5,12 +5,14 @@
 #include "MainIds.h"
 #include "feed/FeedLocator.h"
 #include "feed/FeedWatcher.h"
+#include "journal/Journal.h"
 #include "macros/ClickMacros.h"
 #include "overlay/uUlov.h"
 #include "screenshot/Screenshot.h"
 #include "settings/IniFile.h"
 #include "state/SharedState.h"
 #include "stats/uFishCount.h"
+#include "table/uTablica.h"
 #include "tapline/Tapline.h"
 #include "win/ErrorBox.h"
 #include "win/WinText.h"
@@ -27,7 +29,11 @@ constexpr win::ControlSpec kControls[] = {
     {kLbVashNick, WC_STATICW, SS_LEFT | SS_NOPREFIX, 0, L"Ваш ник в игре", 38, 8, 76, 13},
     {kBtShowLog, WC_BUTTONW, BS_PUSHBUTTON | WS_TABSTOP, 0, kShowStatsCaption, 8, 54, 137, 25},
     {kEdVashNick, WC_EDITW, ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, L"", 8, 27, 136, 21},
+    // Below the design's height: shown, with the window grown, when there is
+    // something to say.
+    {kLbStatus, WC_STATICW, SS_LEFT | SS_NOPREFIX, 0, L"", 8, 86, 136, 13},
 };
+constexpr int kStatusHeight = 16;  // 96-DPI pixels the window grows by
 
 constexpr win::FormSpec kForm = {
     kMainClass,  L"Zandor", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0, 154, 90,
@@ -52,6 +58,7 @@ constexpr SaveDialogSpec kSaveDialog1 = {
 
 constexpr char kMainSection[] = "WinPosMain";
 constexpr char kOverlaySection[] = "WinPos";
+constexpr char kTableSection[] = "WinPosTable";
 constexpr char kNickSection[] = "Nick";
 constexpr char kNickKey[] = "1";
 constexpr char kDefaultNick[] = "NewName";
@@ -61,11 +68,13 @@ constexpr int kDefaultMainPos = 100;
 
 TfrmZandorMain::TfrmZandorMain() : Form(kForm), SaveDialog1(kSaveDialog1) {}
 
-void CreateForms(TfrmZandorMain& mainForm, TFrmUlov& ulov) {
-  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+void CreateForms(TfrmZandorMain& mainForm, TFrmTablica& tablica, TFrmUlov& ulov) {
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES};
   InitCommonControlsEx(&controls);
   frmZandorMain = &mainForm;
   mainForm.Create();
+  FrmTablica = &tablica;
+  tablica.Create(mainForm.Handle());
   FrmUlov = &ulov;
   ulov.Create(mainForm.Handle());
 }
@@ -114,6 +123,15 @@ void TfrmZandorMain::FormClose() {
     ini.WriteInteger(kMainSection, "X", Left());
     ini.WriteInteger(kMainSection, "Y", Top());
     ini.WriteString(kNickSection, kNickKey, Nick);
+    // Only once the window was opened: key.ini stays as it was for a player
+    // who never opens it.
+    if (FrmTablica->WasOpened()) {
+      const RECT frame = FrmTablica->Frame();
+      ini.WriteInteger(kTableSection, "X", frame.left);
+      ini.WriteInteger(kTableSection, "Y", frame.top);
+      ini.WriteInteger(kTableSection, "W", frame.right - frame.left);
+      ini.WriteInteger(kTableSection, "H", frame.bottom - frame.top);
+    }
   }
   removehook();
   FishTable.reset();
@@ -136,6 +154,14 @@ void TfrmZandorMain::ShowStats(bool shown) {
   SetTimer1Enabled(shown);
   SetControlText(kBtShowLog, shown ? kHideStatsCaption : kShowStatsCaption);
   StatsShown = shown;
+  JournalMark(shown ? journal::MarkKind::kStatsOn : journal::MarkKind::kStatsOff);
+}
+
+// The journal refused a write: said once, in the status line, so that no box
+// comes up over the game; the count goes on.
+void TfrmZandorMain::WMJournalFailed() {
+  SetControlText(kLbStatus, L"Журнал не пишется");
+  SetExtraHeight(kStatusHeight);
 }
 
 void TfrmZandorMain::Timer1Timer() {
@@ -179,6 +205,9 @@ LRESULT TfrmZandorMain::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case kWmUlovClose:
       ShowStats(false);
+      return 0;
+    case kWmJournalFailed:
+      WMJournalFailed();
       return 0;
     case WM_HOTKEY:
       WMHotKey(wParam);

@@ -10,6 +10,7 @@
 
 namespace zandor {
 
+class TFrmTablica;
 class TFrmUlov;
 
 class TfrmZandorMain : public win::Form {
@@ -34,15 +35,16 @@ class TfrmZandorMain : public win::Form {
   void FeedConfirmTimer();
   void WMHookNotify(WPARAM wParam, LPARAM lParam);
   void WMHotKey(WPARAM wParam);
+  void WMJournalFailed();
   void SetTimer1Enabled(bool enabled);
 
   TSaveDialog SaveDialog1;
 };
 
-// Start-up: the main window first, then the overlay it owns, whose creation
-// needs the catch table that the main window's creation makes. Both stay
-// hidden; the caller shows the main window.
-void CreateForms(TfrmZandorMain& mainForm, TFrmUlov& ulov);
+// Start-up: the main window first, then the windows it owns: the whole
+// table, then the overlay, whose creation needs the catch table that the main
+// window's creation makes. All stay hidden; the caller shows the main window.
+void CreateForms(TfrmZandorMain& mainForm, TFrmTablica& tablica, TFrmUlov& ulov);
 
 // The main window; set by CreateForms.
 extern TfrmZandorMain* frmZandorMain;

@@ -3,9 +3,11 @@
 #include "FeedChange.h"
 #include "FeedLocator.h"
 #include "game/GameLocator.h"
+#include "journal/Journal.h"
 #include "overlay/uUlov.h"
 #include "state/SharedState.h"
 #include "stats/uFishCount.h"
+#include "table/uTablica.h"
 
 namespace zandor {
 namespace {
@@ -28,7 +30,9 @@ bool ReadFeed() {
   for (int k = 0; k < 4; ++k) FeedLines[k] = ReadWindowText(FeedLineWnds[k]);
   FishTable->SetNick(Nick);
 
-  for (const std::string& line : settler.Read(PrevLines, FeedLines)) {
+  const std::vector<std::string> lines = settler.Read(PrevLines, FeedLines);
+  for (const std::string& line : lines) {
+    JournalCatch(line);
     try {
       FishTable->AddLine(line);
     } catch (const EConvertError&) {
@@ -37,6 +41,7 @@ bool ReadFeed() {
     }
     FrmUlov->ShowResults(*FishTable);
   }
+  if (!lines.empty()) FrmTablica->ShowTable();
   return settler.Confirming();
 }
 

@@ -24,5 +24,6 @@ inline constexpr int kLabel3 = 211;
 inline constexpr int kPopMenuClose = 301;
 inline constexpr int kPopMenuClear = 302;
 inline constexpr int kPopMenuCopy = 303;
+inline constexpr int kPopMenuTable = 304;
 
 }  // namespace zandor::ids

@@ -4,11 +4,13 @@
 #include <windowsx.h>
 
 #include "UlovIds.h"
+#include "journal/Journal.h"
 #include "settings/IniFile.h"
 #include "state/SharedState.h"
 #include "stats/RankingMode.h"
 #include "stats/Standings.h"
 #include "stats/uFishCount.h"
+#include "table/uTablica.h"
 #include "win/Clipboard.h"
 #include "win/WinText.h"
 
@@ -62,6 +64,7 @@ void TFrmUlov::Loaded() {
   AppendMenuW(PopupMenu1.get(), MF_STRING, kPopMenuClose, L"Спрятать окно");
   AppendMenuW(PopupMenu1.get(), MF_STRING, kPopMenuClear, L"Очистить");
   AppendMenuW(PopupMenu1.get(), MF_STRING, kPopMenuCopy, L"Копировать итоги");
+  AppendMenuW(PopupMenu1.get(), MF_STRING, kPopMenuTable, L"Вся таблица");
 }
 
 void TFrmUlov::FormCreate() {
@@ -70,10 +73,15 @@ void TFrmUlov::FormCreate() {
     SetLeft(ini.ReadInteger(kSection, "X", kDefaultPos));
     SetTop(ini.ReadInteger(kSection, "Y", kDefaultPos));
   }
-  ComboBox1Change();
+  ApplyMode();
 }
 
 void TFrmUlov::ComboBox1Change() {
+  ApplyMode();
+  JournalMark(journal::MarkKind::kMode);
+}
+
+void TFrmUlov::ApplyMode() {
   const auto mode = RankingModeOf(win::ToUtf8(win::WindowText(Control(kComboBox1))));
   if (mode) {
     FishTable->SetCountMode(mode->countMode);
@@ -81,16 +89,24 @@ void TFrmUlov::ComboBox1Change() {
     FishTable->SetFishFilter(mode->byFishName ? win::ToCp1251(win::WindowText(Control(kEdit1)))
                                               : std::string(kAnyFishFilter));
   }
-  PopMenuClearClick();
+  ClearCount();
 }
 
 void TFrmUlov::edit1Change() { ComboBox1Change(); }
 
 void TFrmUlov::PopMenuClearClick() {
+  ClearCount();
+  JournalMark(journal::MarkKind::kClear);
+}
+
+void TFrmUlov::ClearCount() {
   for (int id : {kLbVash, kLabel1, kLabel2, kLabel3}) SetControlText(id, L"");
   PrevLines[0].clear();
   FishTable->Clear();
+  if (FrmTablica) FrmTablica->ShowTable();
 }
+
+void TFrmUlov::PopMenuTableClick() { FrmTablica->Open(); }
 
 // The main window switches the statistics off, the overlay with them.
 void TFrmUlov::PopMenuCloseClick() { SendMessageW(GetWindow(Handle(), GW_OWNER), kWmUlovClose, 0, 0); }
@@ -131,6 +147,7 @@ void TFrmUlov::OnCommand(int id, int code) {
   if (id == kPopMenuClose && code == 0) PopMenuCloseClick();
   if (id == kPopMenuClear && code == 0) PopMenuClearClick();
   if (id == kPopMenuCopy && code == 0) PopMenuCopyClick();
+  if (id == kPopMenuTable && code == 0) PopMenuTableClick();
 }
 
 LRESULT TFrmUlov::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -40,6 +40,11 @@ class TFrmUlov : public win::Form {
   void PopMenuClearClick();
   void PopMenuCloseClick();
   void PopMenuCopyClick();
+  void PopMenuTableClick();
+  // The mode and fish of the controls into the catch table, which empties.
+  void ApplyMode();
+  // The count begins again: the table, the labels and the top line.
+  void ClearCount();
   LRESULT WMNCHitTest(LPARAM lParam);
   void OpenPopupMenu(POINT at);
 

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "IniInteger.h"
+#include "win/Executable.h"
 #include "win/WinText.h"
 
 namespace zandor {
@@ -10,18 +11,6 @@ namespace {
 
 // At most 2047 characters of a value are read.
 constexpr DWORD kValueBuffer = 2048;
-
-std::wstring ExecutablePath() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length < path.size()) {
-      path.resize(length);
-      return path;
-    }
-    path.resize(path.size() * 2);  // cut off: a longer path than the buffer
-  }
-}
 
 // Without an ANSI name (no 8.3 names on the volume) the wide profile
 // functions take the file. They write and read it in the ANSI code page, so
@@ -82,7 +71,7 @@ SystemNames WindowsNames() {
 }
 
 SettingsLocation SettingsPath() {
-  std::wstring folder = ExecutablePath();
+  std::wstring folder = win::ExecutablePath();
   folder.resize(folder.find_last_of(L"\\:") + 1);
   return LocateSettings(folder, WindowsNames());
 }

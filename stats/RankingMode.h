@@ -32,4 +32,14 @@ constexpr std::optional<RankingMode> RankingModeOf(std::string_view name) {
 // The filter that matches every catch line: each has a blank after the name.
 inline constexpr std::string_view kAnyFishFilter = " ";
 
+// The mode a catch table set up as above counts in, from its count mode and
+// its fish filter.
+constexpr const RankingMode& RankingModeOfTable(bool countMode, std::string_view fishFilter) {
+  const bool byFish = !countMode && fishFilter != kAnyFishFilter;
+  for (const RankingMode& mode : kRankingModes) {
+    if (mode.countMode == countMode && mode.byFishName == byFish) return mode;
+  }
+  return kRankingModes[0];
+}
+
 }  // namespace zandor

@@ -73,3 +73,17 @@ std::string StandingsText(const TFish& table, std::string_view mode, std::string
 }
 
 }  // namespace zandor
+// TEMPORARY stub
+namespace zandor {
+TableRow TableRowOf(const TFish& table, int32_t index) {
+  return {index + 1, PlayerOf(table.BestLine(index)), table.CatchCount(index), table.BestLine(index)};
+}
+std::string TableRowsText(const TFish& table, int32_t first, int32_t count) {
+  std::string text;
+  for (int32_t i = first; i < first + count; ++i) {
+    const TableRow r = TableRowOf(table, i);
+    text += std::to_string(r.place) + "\t" + r.player + "\t" + std::to_string(r.catches) + "\t" + r.best + "\r\n";
+  }
+  return text;
+}
+}  // namespace zandor

@@ -158,11 +158,20 @@ void Form::ApplyDpi(UINT dpi) {
     SendMessageW(Control(c.id), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
     LayOutControl(c);
   }
-  RECT frame{0, 0, Scale(design_.clientWidth), Scale(design_.clientHeight)};
+  FitFrame();
+  InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void Form::FitFrame() {
+  RECT frame{0, 0, Scale(design_.clientWidth), Scale(design_.clientHeight + extraHeight_)};
   AdjustWindowRectExForDpi(&frame, design_.style, FALSE, design_.exStyle, dpi_);
   SetWindowPos(hwnd_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void Form::SetExtraHeight(int pixels96) {
+  extraHeight_ = pixels96;
+  FitFrame();
 }
 
 void Form::LayOutControl(const ControlSpec& c) {

@@ -59,6 +59,10 @@ class Form {
   // Sets a control's text; a label then fits its width to the text.
   void SetControlText(int id, std::wstring_view text);
 
+  // The client area this many 96-DPI pixels taller than the design's, for a
+  // line that shows only when there is something to say.
+  void SetExtraHeight(int pixels96);
+
  protected:
   explicit Form(const FormSpec& design) : design_(design) {}
 
@@ -83,12 +87,14 @@ class Form {
   void OnActivate(bool active);
   LRESULT DefaultButton() const;
   void ApplyDpi(UINT dpi);
+  void FitFrame();
   void LayOutControl(const ControlSpec& layout);
   void SetFrameRect(const RECT& rect);
 
   const FormSpec& design_;
   HWND hwnd_ = nullptr;
   UINT dpi_ = 96;
+  int extraHeight_ = 0;
   HWND focus_ = nullptr;  // the control that had the focus when the window was left
   UniqueFont font_;
   UniqueBrush background_;

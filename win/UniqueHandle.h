@@ -42,6 +42,10 @@ struct KernelHandleTraits {
   static void Close(HANDLE h) { CloseHandle(h); }
 };
 
+struct FileTraits {
+  static HANDLE Invalid() { return INVALID_HANDLE_VALUE; }
+  static void Close(HANDLE h) { CloseHandle(h); }
+};
 struct MemoryDCTraits {
   static HDC Invalid() { return nullptr; }
   static void Close(HDC dc) { DeleteDC(dc); }
@@ -59,6 +63,7 @@ using UniqueBitmap = UniqueHandle<HBITMAP, GdiTraits<HBITMAP>>;
 using UniqueMemoryDC = UniqueHandle<HDC, MemoryDCTraits>;  // CreateCompatibleDC
 using UniqueMenu = UniqueHandle<HMENU, MenuTraits>;
 using UniqueKernelHandle = UniqueHandle<HANDLE, KernelHandleTraits>;
+using UniqueFile = UniqueHandle<HANDLE, FileTraits>;  // CreateFileW
 
 // GetDC (the client area) or GetWindowDC (the whole window) with ReleaseDC
 // as a scope.

@@ -30,6 +30,7 @@
 #include "overlay/uUlov.h"
 #include "simgame/SimGameProtocol.h"
 #include "state/SharedState.h"
+#include "table/uTablica.h"
 #include "win/UniqueHandle.h"
 #include "win/WinText.h"
 
@@ -218,8 +219,9 @@ int RunTickBench(const std::wstring& simGame) {
   // As the program makes them, both shown, as a running program with
   // statistics on looks. Timer1 stays off: the ticks are called from here.
   TfrmZandorMain mainForm;
+  TFrmTablica tablica;
   TFrmUlov ulov;
-  CreateForms(mainForm, ulov);
+  CreateForms(mainForm, tablica, ulov);
   ShowWindow(mainForm.Handle(), SW_SHOWNORMAL);
   mainForm.ShowStats(true);
   KillTimer(mainForm.Handle(), ids::kTimer1);

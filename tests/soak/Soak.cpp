@@ -172,44 +172,6 @@ std::vector<std::string> LinesSinceTheLastClear(const std::vector<std::string>& 
 
 // --- What zandor-stats says --------------------------------------------------------
 
-std::wstring BuiltStats() {
-#ifdef ZANDOR_SOAK_STATS_EXE
-  return WindowsPath(FromUtf8(ZANDOR_SOAK_STATS_EXE));
-#else
-  return {};
-#endif
-}
-
-std::string RunAndRead(const std::wstring& commandLine) {
-  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  HANDLE readEndRaw = nullptr;
-  HANDLE writeEndRaw = nullptr;
-  CreatePipe(&readEndRaw, &writeEndRaw, &inherit, 0);
-  const win::UniqueKernelHandle readEnd(readEndRaw);
-  win::UniqueKernelHandle writeEnd(writeEndRaw);
-  SetHandleInformation(readEnd.get(), HANDLE_FLAG_INHERIT, 0);
-  STARTUPINFOW startup{sizeof startup};
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdOutput = writeEnd.get();
-  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-  PROCESS_INFORMATION info{};
-  std::wstring line = commandLine;
-  const BOOL started =
-      CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &info);
-  writeEnd.reset();  // the pipe ends when the program's copy closes
-  std::string out;
-  if (started) {
-    const win::UniqueKernelHandle process(info.hProcess);
-    const win::UniqueKernelHandle thread(info.hThread);
-    char buffer[4096];
-    DWORD read = 0;
-    while (ReadFile(readEnd.get(), buffer, sizeof buffer, &read, nullptr) && read > 0)
-      out.append(buffer, read);
-    WaitForSingleObject(process.get(), INFINITE);
-  }
-  return out;
-}
-
 // Own result, then places 1 to 3.
 using Texts = std::array<std::string, 4>;
 

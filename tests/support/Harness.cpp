@@ -6,6 +6,8 @@
 #include <iterator>
 #include <stdexcept>
 
+#include <commctrl.h>
+
 #include "app/MainIds.h"
 #include "overlay/UlovIds.h"
 
@@ -104,6 +106,38 @@ std::vector<std::string> Items(HWND comboBox) {
     items.push_back(ToUtf8(item));
   }
   return items;
+}
+
+std::vector<std::vector<std::string>> ListRows(HWND listView) {
+  constexpr int kTextChars = 512;
+  DWORD processId = 0;
+  GetWindowThreadProcessId(listView, &processId);
+  const win::UniqueKernelHandle process(
+      OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId));
+  if (!process) Fail("cannot open the list's process");
+  const SIZE_T size = sizeof(LVITEMW) + kTextChars * sizeof(wchar_t);
+  void* remote = VirtualAllocEx(process.get(), nullptr, size, MEM_COMMIT, PAGE_READWRITE);
+  if (!remote) Fail("cannot reach into the list's process");
+  auto* remoteText = reinterpret_cast<wchar_t*>(static_cast<char*>(remote) + sizeof(LVITEMW));
+  const HWND header = reinterpret_cast<HWND>(Send(listView, LVM_GETHEADER, 0, 0));
+  const auto columns = static_cast<int>(Send(header, HDM_GETITEMCOUNT, 0, 0));
+  std::vector<std::vector<std::string>> rows(static_cast<size_t>(Send(listView, LVM_GETITEMCOUNT, 0, 0)));
+  for (size_t row = 0; row < rows.size(); ++row) {
+    for (int column = 0; column < columns; ++column) {
+      LVITEMW item{};
+      item.iSubItem = column;
+      item.pszText = remoteText;
+      item.cchTextMax = kTextChars;
+      WriteProcessMemory(process.get(), remote, &item, sizeof item, nullptr);
+      const auto length =
+          static_cast<size_t>(Send(listView, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(remote)));
+      std::wstring text(length, L'\0');
+      ReadProcessMemory(process.get(), remoteText, text.data(), length * sizeof(wchar_t), nullptr);
+      rows[row].push_back(ToUtf8(text));
+    }
+  }
+  VirtualFreeEx(process.get(), remote, 0, MEM_RELEASE);
+  return rows;
 }
 
 void SetText(HWND window, std::string_view utf8) {
@@ -284,6 +318,44 @@ std::wstring BuiltSimGame() {
 #else
   return {};
 #endif
+}
+
+std::wstring BuiltStats() {
+#ifdef ZANDOR_E2E_STATS_EXE
+  return BuiltPath(ZANDOR_E2E_STATS_EXE);
+#else
+  return {};
+#endif
+}
+
+std::string RunAndRead(const std::wstring& commandLine) {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE readEndRaw = nullptr;
+  HANDLE writeEndRaw = nullptr;
+  CreatePipe(&readEndRaw, &writeEndRaw, &inherit, 0);
+  const win::UniqueKernelHandle readEnd(readEndRaw);
+  win::UniqueKernelHandle writeEnd(writeEndRaw);
+  SetHandleInformation(readEnd.get(), HANDLE_FLAG_INHERIT, 0);
+  STARTUPINFOW startup{sizeof startup};
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = writeEnd.get();
+  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  PROCESS_INFORMATION info{};
+  std::wstring line = commandLine;
+  const BOOL started =
+      CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &info);
+  writeEnd.reset();  // the pipe ends when the program's copy closes
+  std::string out;
+  if (started) {
+    const win::UniqueKernelHandle process(info.hProcess);
+    const win::UniqueKernelHandle thread(info.hThread);
+    char buffer[4096];
+    DWORD read = 0;
+    while (ReadFile(readEnd.get(), buffer, sizeof buffer, &read, nullptr) && read > 0)
+      out.append(buffer, read);
+    WaitForSingleObject(process.get(), INFINITE);
+  }
+  return out;
 }
 
 // --- Processes -------------------------------------------------------------------

@@ -51,6 +51,10 @@ std::string KeyIni(int overlayX, int overlayY, int mainX, int mainY, std::string
 std::string Text(HWND window);
 std::string ClassName(HWND window);
 std::vector<std::string> Items(HWND comboBox);
+// A report list view's rows, each cell's text, as the list shows them. The
+// texts are read through memory in the list's process, as a list view of
+// another process answers only there.
+std::vector<std::vector<std::string>> ListRows(HWND listView);
 void SetText(HWND window, std::string_view utf8);  // fires EN_CHANGE like typing
 RECT Rect(HWND window);                            // outer frame, screen pixels
 // The same in physical pixels, as a per-monitor aware program sees it (the
@@ -157,6 +161,10 @@ std::wstring WindowsPath(std::wstring unixPath);
 std::wstring BuiltZandor();
 std::wstring BuiltTapline();
 std::wstring BuiltSimGame();
+std::wstring BuiltStats();  // zandor-stats
+
+// Runs a command line to its end and gives what it wrote to its standard output.
+std::string RunAndRead(const std::wstring& commandLine);
 
 // --- Processes -------------------------------------------------------------------
 

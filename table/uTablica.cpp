@@ -1,0 +1,209 @@
+#include "uTablica.h"
+
+#include <commctrl.h>
+
+#include <string_view>
+
+#include "TablicaIds.h"
+#include "settings/IniFile.h"
+#include "state/SharedState.h"
+#include "stats/RankingMode.h"
+#include "stats/Standings.h"
+#include "stats/uFishCount.h"
+#include "win/Clipboard.h"
+#include "win/WinText.h"
+
+namespace zandor {
+namespace {
+
+using namespace ids;
+
+constexpr win::ControlSpec kControls[] = {
+    {kLvTablica, WC_LISTVIEWW, LVS_REPORT | LVS_SHOWSELALWAYS | WS_TABSTOP, WS_EX_CLIENTEDGE, L"", 0, 0, 420,
+     300},
+};
+
+constexpr win::FormSpec kForm = {
+    kTablicaClass,
+    L"Вся таблица",
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX,
+    0,
+    420,
+    300,
+    CLR_INVALID,
+    kControls,
+};
+
+struct Column {
+  const wchar_t* title;
+  int width;  // 96-DPI pixels
+  int format;
+};
+constexpr Column kColumns[] = {
+    {L"Место", 50, LVCFMT_RIGHT},
+    {L"Игрок", 110, LVCFMT_LEFT},
+    {L"Уловов", 60, LVCFMT_RIGHT},
+    {L"Лучший улов", 190, LVCFMT_LEFT},
+};
+
+constexpr char kSection[] = "WinPosTable";
+constexpr int kDefaultPos = 120;
+constexpr COLORREF kOwnRowColour = RGB(225, 222, 189);  // the overlay's
+
+// "Вся таблица — KB: Карпа".
+std::wstring Title(const TFish& table) {
+  const RankingMode& mode = RankingModeOfTable(table.CountMode(), table.FishFilter());
+  std::wstring title = L"Вся таблица — " + win::FromUtf8(mode.name);
+  if (mode.byFishName) title += L": " + win::FromCp1251(table.FishFilter());
+  return title;
+}
+
+}  // namespace
+
+TFrmTablica* FrmTablica = nullptr;
+
+TFrmTablica::TFrmTablica() : Form(kForm) {}
+
+void TFrmTablica::FormCreate() {
+  const HWND list = Control(kLvTablica);
+  ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+  int index = 0;
+  for (const Column& c : kColumns) {
+    LVCOLUMNW column{LVCF_TEXT | LVCF_WIDTH | LVCF_FMT};
+    column.fmt = c.format;
+    column.cx = Scale(c.width);
+    column.pszText = const_cast<wchar_t*>(c.title);
+    ListView_InsertColumn(list, index++, &column);
+  }
+  TIniFile ini(SettingsPath());
+  const RECT frame = Frame();
+  const int left = ini.ReadInteger(kSection, "X", kDefaultPos);
+  const int top = ini.ReadInteger(kSection, "Y", kDefaultPos);
+  const int width = ini.ReadInteger(kSection, "W", frame.right - frame.left);
+  const int height = ini.ReadInteger(kSection, "H", frame.bottom - frame.top);
+  SetWindowPos(Handle(), nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+RECT TFrmTablica::Frame() const {
+  WINDOWPLACEMENT placement{sizeof placement};
+  GetWindowPlacement(Handle(), &placement);
+  if (IsIconic(Handle()) || IsZoomed(Handle())) return placement.rcNormalPosition;
+  RECT frame{};
+  GetWindowRect(Handle(), &frame);
+  return frame;
+}
+
+void TFrmTablica::Open() {
+  opened_ = true;
+  rows_.clear();
+  ListView_DeleteAllItems(Control(kLvTablica));
+  ShowWindow(Handle(), IsIconic(Handle()) ? SW_RESTORE : SW_SHOW);
+  ShowTable();
+  SetForegroundWindow(Handle());
+  SetFocus(Control(kLvTablica));
+}
+
+void TFrmTablica::SetCell(int row, int column, const std::wstring& text) {
+  std::wstring& shown = rows_[static_cast<size_t>(row)][static_cast<size_t>(column)];
+  if (shown == text) return;
+  shown = text;
+  ListView_SetItemText(Control(kLvTablica), row, column, shown.data());
+}
+
+void TFrmTablica::ShowTable() {
+  if (!Showing() || !FishTable) return;
+  if (const std::wstring title = Title(*FishTable); title != win::WindowText(Handle())) {
+    SetWindowTextW(Handle(), title.c_str());
+  }
+  const HWND list = Control(kLvTablica);
+  const int count = FishTable->Count();
+  // New rows at the end, gone ones from the end: the rows above keep their
+  // place, selection and scroll.
+  while (static_cast<int>(rows_.size()) < count) {
+    LVITEMW item{LVIF_TEXT};
+    item.iItem = static_cast<int>(rows_.size());
+    item.pszText = const_cast<wchar_t*>(L"");
+    ListView_InsertItem(list, &item);
+    rows_.emplace_back();
+  }
+  while (static_cast<int>(rows_.size()) > count) {
+    ListView_DeleteItem(list, static_cast<int>(rows_.size()) - 1);
+    rows_.pop_back();
+  }
+  int own = -1;
+  for (int i = 0; i < count; ++i) {
+    const TableRow row = TableRowOf(*FishTable, i);
+    SetCell(i, 0, std::to_wstring(row.place));
+    SetCell(i, 1, win::FromCp1251(row.player));
+    SetCell(i, 2, std::to_wstring(row.catches));
+    SetCell(i, 3, win::FromCp1251(row.best));
+    if (own < 0 && row.player == Nick) own = i;
+  }
+  if (own != ownRow_) {
+    const int was = ownRow_;
+    ownRow_ = own;
+    if (was >= 0 && was < count) ListView_RedrawItems(list, was, was);
+    if (own >= 0) ListView_RedrawItems(list, own, own);
+  }
+}
+
+// The player's own row stands out as the overlay's colour.
+LRESULT TFrmTablica::LvTablicaCustomDraw(NMLVCUSTOMDRAW& draw) const {
+  switch (draw.nmcd.dwDrawStage) {
+    case CDDS_PREPAINT:
+      return CDRF_NOTIFYITEMDRAW;
+    case CDDS_ITEMPREPAINT:
+      if (static_cast<int>(draw.nmcd.dwItemSpec) == ownRow_ && !(draw.nmcd.uItemState & CDIS_SELECTED)) {
+        draw.clrTextBk = kOwnRowColour;
+      }
+      return CDRF_DODEFAULT;
+  }
+  return CDRF_DODEFAULT;
+}
+
+void TFrmTablica::LvTablicaKeyDown(WORD key) {
+  if (GetKeyState(VK_CONTROL) >= 0) return;
+  if (key == 'C' || key == VK_INSERT) CopyRows();
+  if (key == 'A') ListView_SetItemState(Control(kLvTablica), -1, LVIS_SELECTED, LVIS_SELECTED);
+}
+
+// The selected rows, or every row when none is selected.
+void TFrmTablica::CopyRows() const {
+  if (!FishTable) return;
+  const HWND list = Control(kLvTablica);
+  std::string text;
+  for (int i = ListView_GetNextItem(list, -1, LVNI_SELECTED); i >= 0;
+       i = ListView_GetNextItem(list, i, LVNI_SELECTED)) {
+    text += TableRowsText(*FishTable, i, 1);
+  }
+  if (text.empty()) text = TableRowsText(*FishTable, 0, FishTable->Count());
+  win::CopyToClipboard(Handle(), win::FromCp1251(text));
+}
+
+void TFrmTablica::OnCommand(int id, int /*code*/) {
+  // Esc, as in a dialog.
+  if (id == IDCANCEL) ShowWindow(Handle(), SW_HIDE);
+}
+
+LRESULT TFrmTablica::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_SIZE:
+      MoveWindow(Control(kLvTablica), 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+      return 0;
+    case WM_NOTIFY: {
+      auto& header = *reinterpret_cast<NMHDR*>(lParam);
+      if (header.idFrom != static_cast<UINT_PTR>(kLvTablica)) break;
+      if (header.code == NM_CUSTOMDRAW)
+        return LvTablicaCustomDraw(*reinterpret_cast<NMLVCUSTOMDRAW*>(lParam));
+      if (header.code == LVN_KEYDOWN) LvTablicaKeyDown(reinterpret_cast<NMLVKEYDOWN*>(lParam)->wVKey);
+      return 0;
+    }
+    case WM_CLOSE:
+      // The window lives as long as the program; closing it hides it.
+      ShowWindow(Handle(), SW_HIDE);
+      return 0;
+  }
+  return Form::OnMessage(msg, wParam, lParam);
+}
+
+}  // namespace zandor

@@ -1,0 +1,55 @@
+#pragma once
+
+// "Вся таблица": every entry of the catch table in rank order, in a
+// resizable window of its own beside the overlay's top three. It follows the
+// table while it is open; Ctrl+C copies the selected rows, or all of them.
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "win/Form.h"
+
+namespace zandor {
+
+class TFrmTablica : public win::Form {
+ public:
+  TFrmTablica();
+  void Create(HWND owner) { Form::Create(owner); }
+
+  // Shows the window in front with the table as it stands, the list focused.
+  void Open();
+  // The rows, the own row and the title as the catch table stands now; only
+  // what changed is written, so the selection and the scroll stay. Nothing
+  // while the window is closed.
+  void ShowTable();
+
+  // Opened at least once in this run: its place is worth keeping.
+  bool WasOpened() const { return opened_; }
+  // The outer frame in screen pixels, for key.ini.
+  RECT Frame() const;
+
+ private:
+  void FormCreate() override;
+  LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+  void OnCommand(int id, int code) override;
+
+  LRESULT LvTablicaCustomDraw(NMLVCUSTOMDRAW& draw) const;
+  void LvTablicaKeyDown(WORD key);
+  void CopyRows() const;
+  void SetCell(int row, int column, const std::wstring& text);
+
+  using Row = std::array<std::wstring, 4>;
+  std::vector<Row> rows_;  // as the list shows them
+  int ownRow_ = -1;
+  bool opened_ = false;
+};
+
+// The whole-table window; set by CreateForms.
+extern TFrmTablica* FrmTablica;
+
+}  // namespace zandor
