@@ -2,7 +2,7 @@
 #
 #   stats/                                    the catch table, platform-free
 #   win/                                      our thin layer over Win32
-#   settings/ state/                          key.ini; the shared state
+#   settings/ state/ journal/                 key.ini; the shared state; the match journal
 #   game/                                     the game's window and its DPI view
 #   overlay/ screenshot/ tapline/ feed/ macros/   the features
 #   app/                                      entry, main window, wiring
@@ -18,14 +18,15 @@ set(zandor_layer_stats)
 set(zandor_layer_win)
 set(zandor_layer_settings stats win)
 set(zandor_layer_state stats)
+set(zandor_layer_journal stats)
 set(zandor_layer_game stats win state)
-set(zandor_layer_overlay stats win settings state)
+set(zandor_layer_overlay stats win settings state journal)
 set(zandor_layer_screenshot win)
 set(zandor_layer_tapline stats win state game)
-set(zandor_layer_feed stats win state game overlay)
+set(zandor_layer_feed stats win state journal game overlay)
 set(zandor_layer_macros stats win settings state game tapline)
-set(zandor_layer_app stats win settings state game overlay screenshot tapline feed macros)
-set(zandor_layers stats win settings state game overlay screenshot tapline feed macros app)
+set(zandor_layer_app stats win settings state journal game overlay screenshot tapline feed macros)
+set(zandor_layers stats win settings state journal game overlay screenshot tapline feed macros app)
 
 if(NOT CMAKE_SCRIPT_MODE_FILE)
   add_custom_target(zandor_layers ALL
