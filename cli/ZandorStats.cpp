@@ -1,21 +1,27 @@
-// zandor-stats: replays a saved catch feed through the catch table and prints
-// what the overlay would show after it. Also times the catch table on a large
+// zandor-stats: replays a saved catch feed, or one of the program's match
+// journals, through the catch table and prints what the overlay would show
+// after it, or the whole table. Also times the catch table on a large
 // generated feed (--bench), natively and as a Windows program under Wine.
 
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "FeedGenerator.h"
+#include "journal/JournalText.h"
 #include "stats/Cp1251.h"
 #include "stats/RankingMode.h"
+#include "stats/Standings.h"
 #include "stats/uFishCount.h"
 
 namespace {
@@ -23,14 +29,21 @@ namespace {
 using namespace zandor;
 
 constexpr const char* kUsage =
-    "usage: zandor-stats [--mode MK|MB|KB] [--fish NAME] [--nick NAME] [FILE]\n"
+    "usage: zandor-stats [--mode MK|MB|KB] [--fish NAME] [--nick NAME] [--all] [FILE]\n"
+    "       zandor-stats --journal FILE [--mark N] [--all]\n"
     "       zandor-stats --bench [LINES]\n"
     "Reads feed lines (UTF-8 or CP1251, oldest first) from FILE or standard input\n"
     "and prints your result and places 1 to 3 as the overlay shows them.\n"
-    "  --mode  MK: by number of catches (default), MB: by heaviest catch,\n"
-    "          KB: by heaviest catch of the fish named by --fish\n"
-    "  --fish  fish name for KB, matched case-insensitively (default \"Карпа\")\n"
-    "  --nick  your in-game nickname (default \"NewName\")\n";
+    "  --mode     MK: by number of catches (default), MB: by heaviest catch,\n"
+    "             KB: by heaviest catch of the fish named by --fish\n"
+    "  --fish     fish name for KB, matched case-insensitively (default \"Карпа\")\n"
+    "  --nick     your in-game nickname (default \"NewName\")\n"
+    "  --journal  replay a day's journal of Zandor instead; its marks give the\n"
+    "             mode, fish and nickname\n"
+    "  --mark     replay from the journal's Nth mark (from 1, of any kind); by\n"
+    "             default from the last \"Запуск\", \"Очистить\" or \"Режим\"\n"
+    "  --all      print every place instead: place, player, catches and best\n"
+    "             line, separated by tabs\n";
 
 // Text from outside (arguments, files): UTF-8 when it is valid UTF-8, else CP1251.
 std::string ToCp1251(std::string text) {
@@ -85,6 +98,64 @@ int Fail(const std::string& message) {
   return 2;
 }
 
+// A problem with the input itself rather than with how the tool was called.
+int FailInput(const std::string& message) {
+  std::fprintf(stderr, "zandor-stats: %s\n", message.c_str());
+  return 1;
+}
+
+bool ReadFile(const std::string& path, std::string& text) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return false;
+  text.assign(std::istreambuf_iterator<char>(file), {});
+  return true;
+}
+
+void PrintTable(const TFish& table, bool all) {
+  if (all) {
+    // UTF-8 with LF line ends, for shells and scripts.
+    std::string rows = Cp1251ToUtf8(TableRowsText(table, 0, table.Count()));
+    std::erase(rows, '\r');
+    std::fputs(rows.c_str(), stdout);
+    return;
+  }
+  auto show = [](std::string_view label, const std::string& text) {
+    std::printf("%s %s\n", Cp1251ToUtf8(label).c_str(), Cp1251ToUtf8(text).c_str());
+  };
+  show("Ваш улов:"_cp, table.OwnText());
+  show("1 место:"_cp, table.EntryText(0));
+  show("2 место:"_cp, table.EntryText(1));
+  show("3 место:"_cp, table.EntryText(2));
+}
+
+int RunJournal(const std::string& path, std::optional<int32_t> markNumber, bool all) {
+  std::string text;
+  if (!ReadFile(path, text)) return FailInput("cannot open " + path + ": " + std::strerror(errno));
+  const journal::ParsedJournal parsed = journal::ParseJournal(text);
+  if (parsed.entries.empty()) {
+    return FailInput(path + " is no journal of Zandor: no line in it is a mark or a timed feed line");
+  }
+  for (const journal::Malformed& line : parsed.malformed)
+    std::fprintf(stderr, "line %d malformed: %s\n", line.lineNumber, line.reason.c_str());
+
+  const std::optional<journal::Replay> replay = journal::ReplayJournal(parsed.entries, markNumber);
+  if (!replay) {
+    const int32_t marks = journal::MarkCount(parsed.entries);
+    return FailInput("no mark " + std::to_string(*markNumber) + " in " + path + ": it has " +
+                     std::to_string(marks) + (marks == 1 ? " mark" : " marks"));
+  }
+  if (replay->modeAssumed) {
+    std::fprintf(stderr, "no mark in %s: replayed from its start in mode MK, without a nickname\n", path.c_str());
+  } else if (replay->startLine == 0) {
+    std::fprintf(stderr, "no count begins in %s: replayed from its start in mode %s\n", path.c_str(),
+                 replay->setup.mode.c_str());
+  }
+  for (const journal::Skipped& line : replay->skipped)
+    std::fprintf(stderr, "line %d skipped: %s\n", line.lineNumber, Cp1251ToUtf8(line.message).c_str());
+  PrintTable(replay->table, all);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -92,6 +163,10 @@ int main(int argc, char** argv) {
   std::string fish = "Карпа";
   std::string nick = "NewName";
   std::string path;
+  std::string journalPath;
+  std::optional<int32_t> markNumber;
+  bool all = false;
+  bool feedOptions = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -103,6 +178,21 @@ int main(int argc, char** argv) {
       if (i + 1 >= argc) return Fail(arg + " needs a value");
       std::string& option = arg == "--mode" ? modeName : arg == "--fish" ? fish : nick;
       option = argv[++i];
+      feedOptions = true;
+    } else if (arg == "--journal") {
+      if (i + 1 >= argc) return Fail("--journal needs a file");
+      journalPath = argv[++i];
+    } else if (arg == "--mark") {
+      if (i + 1 >= argc) return Fail("--mark needs a number");
+      const std::string number = argv[++i];
+      char* end = nullptr;
+      errno = 0;
+      const long long value = std::strtoll(number.c_str(), &end, 10);
+      if (number.empty() || *end != '\0' || errno != 0 || value < 1 || value > INT32_MAX)
+        return Fail("--mark needs a mark's number, 1 or more, not " + number);
+      markNumber = static_cast<int32_t>(value);
+    } else if (arg == "--all") {
+      all = true;
     } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
       return Fail("unknown option " + arg);
     } else if (path.empty()) {
@@ -111,16 +201,21 @@ int main(int argc, char** argv) {
       return Fail("only one feed file, please");
     }
   }
+  if (!journalPath.empty()) {
+    if (feedOptions || !path.empty())
+      return Fail("--journal takes the mode, fish and nickname from its marks, and no feed file");
+    return RunJournal(journalPath, markNumber, all);
+  }
+  if (markNumber) return Fail("--mark is for --journal");
+
   const auto mode = RankingModeOf(modeName);
   if (!mode) return Fail("--mode must be MK, MB or KB, not " + modeName);
 
   std::string input;
   if (path.empty() || path == "-") {
     input.assign(std::istreambuf_iterator<char>(std::cin), {});
-  } else {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return Fail("cannot open " + path + ": " + std::strerror(errno));
-    input.assign(std::istreambuf_iterator<char>(file), {});
+  } else if (!ReadFile(path, input)) {
+    return Fail("cannot open " + path + ": " + std::strerror(errno));
   }
 
   TFish table;
@@ -137,12 +232,6 @@ int main(int argc, char** argv) {
     }
   }
 
-  auto show = [](std::string_view label, const std::string& text) {
-    std::printf("%s %s\n", Cp1251ToUtf8(label).c_str(), Cp1251ToUtf8(text).c_str());
-  };
-  show("Ваш улов:"_cp, table.OwnText());
-  show("1 место:"_cp, table.EntryText(0));
-  show("2 место:"_cp, table.EntryText(1));
-  show("3 место:"_cp, table.EntryText(2));
+  PrintTable(table, all);
   return 0;
 }

@@ -15,7 +15,15 @@
 // mark through the catch table gives the standings the program had: "Запуск",
 // "Очистить" and "Режим" empty the table as the program did, switching the
 // statistics on or off does not.
+//
+// The feed's lines are other programs' window texts and may hold anything, so
+// every text field is escaped to keep a line one line of known fields: a
+// backslash is written as two backslashes, a tab as the two characters \t, a
+// CR as \r and a LF as \n; nothing else changes. Reading undoes exactly that,
+// and takes a raw tab inside a field, a raw CR or an unknown escape for a
+// damaged line.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,5 +54,63 @@ std::string MarkLine(LocalTime time, const Mark& mark);
 
 // The day's file name: "2026-12-17.txt".
 std::string DayFileName(int year, int month, int day);
+
+// The mark's kind as the file writes it ("Запуск", ...), code page 1251.
+std::string_view MarkKindText(MarkKind kind);
+
+// True for the marks at which the program empties the table and begins
+// counting afresh: "Запуск", "Очистить", "Режим".
+bool BeginsCount(MarkKind kind);
+
+// One well-formed line of a journal: a mark, or else a catch line's feed
+// line (code page 1251, unescaped).
+struct Entry {
+  int32_t lineNumber = 0;  // in the file, 1 up
+  LocalTime time;
+  std::optional<Mark> mark;
+  std::string feedLine;
+};
+
+// A line that is neither, and why (UTF-8).
+struct Malformed {
+  int32_t lineNumber = 0;
+  std::string reason;
+};
+
+struct ParsedJournal {
+  std::vector<Entry> entries;
+  std::vector<Malformed> malformed;
+};
+
+// Reads a journal's text: UTF-8, with or without its byte order mark, lines
+// ended by CR LF or by LF alone. A malformed line is reported and passed over.
+ParsedJournal ParseJournal(std::string_view text);
+
+// The number of marks among the entries, for choosing one by its number.
+int32_t MarkCount(const std::vector<Entry>& entries);
+
+// A catch line whose weight was no number, passed over as the program does.
+struct Skipped {
+  int32_t lineNumber = 0;
+  std::string message;  // the conversion error's text, code page 1251
+};
+
+struct Replay {
+  TFish table;
+  Mark setup;              // the mode, fish and nick the table stands in at the end
+  int32_t startLine = 0;   // the line of the mark replayed from; 0: the file's start
+  bool modeAssumed = false;  // no mark at all: "MK" and no nickname were assumed
+  int32_t catchLines = 0;  // catch lines handed to the table, skipped ones included
+  std::vector<Skipped> skipped;
+};
+
+// Replays the entries through a catch table. Without `markNumber`, from the
+// last mark that begins a count; with it, from that mark (1 up, any kind).
+// Without a mark that begins a count, from the file's start, set up as its
+// first mark says (nothing but a count's beginning changes the mode, so it
+// stood so from the start) or, with no mark at all, as the program starts:
+// "MK", no nickname. Nothing when `markNumber` names no mark.
+std::optional<Replay> ReplayJournal(const std::vector<Entry>& entries,
+                                    std::optional<int32_t> markNumber = std::nullopt);
 
 }  // namespace zandor::journal

@@ -1,5 +1,6 @@
 #include "Standings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -39,7 +40,32 @@ std::string Place(const TFish& table, int32_t place) {
          Figure(table, place);
 }
 
+// A sheet takes a tab or a line end as the end of a cell or row: inside a
+// field each becomes a blank, so that a row stays four cells.
+std::string Cell(std::string_view text) {
+  std::string cell(text);
+  for (char& c : cell) {
+    if (c == '\t' || c == '\r' || c == '\n') c = ' ';
+  }
+  return cell;
+}
+
 }  // namespace
+
+TableRow TableRowOf(const TFish& table, int32_t index) {
+  return {index + 1, PlayerOf(table.BestLine(index)), table.CatchCount(index), table.BestLine(index)};
+}
+
+std::string TableRowsText(const TFish& table, int32_t first, int32_t count) {
+  std::string text;
+  const int64_t end = std::min<int64_t>(table.Count(), int64_t{first} + std::max(count, 0));
+  for (int32_t i = std::max(first, 0); i < end; ++i) {
+    const TableRow row = TableRowOf(table, i);
+    text.append(std::to_string(row.place)).append("\t").append(Cell(row.player)).append("\t");
+    text.append(std::to_string(row.catches)).append("\t").append(Cell(row.best)).append(kLineEnd);
+  }
+  return text;
+}
 
 std::string KilogramsText(double kilograms) {
   const long long grams = std::llround(kilograms * 1000);
@@ -72,18 +98,4 @@ std::string StandingsText(const TFish& table, std::string_view mode, std::string
   return text;
 }
 
-}  // namespace zandor
-// TEMPORARY stub
-namespace zandor {
-TableRow TableRowOf(const TFish& table, int32_t index) {
-  return {index + 1, PlayerOf(table.BestLine(index)), table.CatchCount(index), table.BestLine(index)};
-}
-std::string TableRowsText(const TFish& table, int32_t first, int32_t count) {
-  std::string text;
-  for (int32_t i = first; i < first + count; ++i) {
-    const TableRow r = TableRowOf(table, i);
-    text += std::to_string(r.place) + "\t" + r.player + "\t" + std::to_string(r.catches) + "\t" + r.best + "\r\n";
-  }
-  return text;
-}
 }  // namespace zandor

@@ -30,7 +30,8 @@ struct TableRow {
 TableRow TableRowOf(const TFish& table, int32_t index);
 
 // Rows `first` to `first + count - 1` as text for pasting into a sheet: the
-// four fields separated by tabs, each row ended by CR LF.
+// four fields separated by tabs, each row ended by CR LF. Rows the table does
+// not hold are left out; a tab, CR or LF inside a field becomes a blank.
 std::string TableRowsText(const TFish& table, int32_t first, int32_t count);
 
 // A weight in kilograms as a player writes it: comma decimals, at most three

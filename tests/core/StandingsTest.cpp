@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "stats/Cp1251.h"
 #include "stats/uFishCount.h"
 
@@ -56,6 +58,34 @@ TEST(StandingsTest, NothingToShowLeavesLinesOut) {
   EXPECT_EQ(ownOtherFish.OwnCount(), 1);
   EXPECT_EQ(Cp1251ToUtf8(StandingsText(ownOtherFish, "KB", Utf8ToCp1251("Карпа"))),
             "Итоги по самой тяжёлой рыбе: Карпа: 1. Леска — 1 кг\r\n1. Леска — 1 кг\r\n");
+}
+
+// The whole table for a sheet: one row a place, its cells separated by tabs;
+// a tab or line end inside a field must not split a cell or a row.
+TEST(StandingsTest, TableRowsAreFourCellsEachForASheet) {
+  TFish table = TableOf(true, " ",
+                        {"Леска поймал Окуня 300 грамм", "Леска поймал Карпа 1 кг", "Поплавок поймал Карпа 2,5 кг",
+                         "Блесна поймал Щуку 3 кг"});
+  table.AddLine(Utf8ToCp1251("Груз\tило поймал Леща\r\n2 кг"));
+  const char* const rows[] = {
+      "1\tЛеска\t2\tЛеска поймал Карпа 1 кг\r\n",
+      "2\tПоплавок\t1\tПоплавок поймал Карпа 2,5 кг\r\n",
+      "3\tБлесна\t1\tБлесна поймал Щуку 3 кг\r\n",
+      "4\tГруз ило\t1\tГруз ило поймал Леща  2 кг\r\n",
+  };
+  const struct {
+    int32_t first, count, firstRow, endRow;
+  } ranges[] = {{0, 4, 0, 4}, {0, 30, 0, 4}, {1, 2, 1, 3}, {3, 1, 3, 4}, {4, 1, 4, 4}, {-1, 2, 0, 1}, {0, 0, 0, 0},
+                {2, INT32_MAX, 2, 4}};
+  for (const auto& r : ranges) {
+    std::string expected;
+    for (int32_t i = r.firstRow; i < r.endRow; ++i) expected += rows[i];
+    EXPECT_EQ(Cp1251ToUtf8(TableRowsText(table, r.first, r.count)), expected) << r.first << " " << r.count;
+  }
+  const TableRow first = TableRowOf(table, 0);
+  EXPECT_EQ(first.place, 1);
+  EXPECT_EQ(first.player, Utf8ToCp1251("Леска"));
+  EXPECT_EQ(first.catches, 2);
 }
 
 TEST(StandingsTest, KilogramsAreWrittenAsPlayersWriteThem) {

@@ -1,0 +1,230 @@
+#include "journal/JournalText.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "stats/Cp1251.h"
+#include "stats/Standings.h"
+
+namespace zandor::journal {
+namespace {
+
+// Journal lines as the tests write them: '|' stands for a tab, LF ends a line.
+std::string JournalOf(const std::vector<const char*>& lines) {
+  std::string text;
+  for (std::string line : lines) {
+    for (char& c : line) {
+      if (c == '|') c = '\t';
+    }
+    text.append(line).append("\n");
+  }
+  return text;
+}
+
+Mark MarkOf(MarkKind kind, const char* mode, const char* fishUtf8, const char* nickUtf8) {
+  return {kind, mode, Utf8ToCp1251(fishUtf8), Utf8ToCp1251(nickUtf8)};
+}
+
+TEST(JournalText, CatchLinesAreTimeTabAndTheFeedLineEscapedToStayOneLine) {
+  const struct {
+    LocalTime time;
+    std::string feedLine;  // code page 1251
+    const char* line;
+  } cases[] = {
+      {{20, 14, 5}, Utf8ToCp1251("Крючок поймал Карпа 4,7 кг"), "20:14:05\tКрючок поймал Карпа 4,7 кг\r\n"},
+      {{9, 5, 3}, Utf8ToCp1251("Ёрш №1 — «ок»"), "09:05:03\tЁрш №1 — «ок»\r\n"},
+      {{0, 0, 0}, "a\tb\r\nc\nd\re\\t", "00:00:00\ta\\tb\\r\\nc\\nd\\re\\\\t\r\n"},
+      {{23, 59, 59}, "", "23:59:59\t\r\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CatchLine(c.time, c.feedLine), c.line) << c.line;
+}
+
+TEST(JournalText, MarkLinesNameKindModeFishAndNick) {
+  const struct {
+    Mark mark;
+    const char* line;
+  } cases[] = {
+      {MarkOf(MarkKind::kStart, "MK", "", "Крючок"), "# 20:14:03\tЗапуск\tMK\t\tКрючок\r\n"},
+      {MarkOf(MarkKind::kStatsOn, "MK", "", "Крючок"), "# 20:14:03\tСтатистика включена\tMK\t\tКрючок\r\n"},
+      {MarkOf(MarkKind::kStatsOff, "MB", "", ""), "# 20:14:03\tСтатистика выключена\tMB\t\t\r\n"},
+      {MarkOf(MarkKind::kClear, "KB", "Карпа", "Крючок"), "# 20:14:03\tОчистить\tKB\tКарпа\tКрючок\r\n"},
+      {MarkOf(MarkKind::kMode, "KB", "Ка\\рп", "a\tb"), "# 20:14:03\tРежим\tKB\tКа\\\\рп\ta\\tb\r\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MarkLine({20, 14, 3}, c.mark), c.line) << c.line;
+}
+
+TEST(JournalText, DayFileNamesSortByDate) {
+  EXPECT_EQ(DayFileName(2026, 12, 17), "2026-12-17.txt");
+  EXPECT_EQ(DayFileName(2027, 1, 5), "2027-01-05.txt");
+}
+
+// What is written reads back the same, whatever the feed line held, with the
+// file's byte order mark and CR LF or with neither.
+TEST(JournalText, WrittenLinesReadBackTheSame) {
+  const Mark start = MarkOf(MarkKind::kStart, "MK", "", "Крю\\чок\t");
+  const Mark mode = MarkOf(MarkKind::kMode, "KB", "Ёрша", "Крючок");
+  const std::vector<std::string> feedLines = {
+      Utf8ToCp1251("Крючок поймал Карпа 4,7 кг"), "a\tb\r\nc\\n\\", "\r", Utf8ToCp1251("№ «Ђ» ") + "\x98", "",
+      "\\\\t",
+  };
+  std::string written = MarkLine({8, 0, 0}, start);
+  for (const std::string& line : feedLines) written += CatchLine({8, 0, 1}, line);
+  written += MarkLine({23, 59, 59}, mode);
+
+  std::string lfOnly;
+  for (char c : written) {
+    if (c != '\r') lfOnly += c;
+  }
+  for (const std::string& text : {std::string(kBom) + written, lfOnly}) {
+    const ParsedJournal parsed = ParseJournal(text);
+    EXPECT_TRUE(parsed.malformed.empty());
+    ASSERT_EQ(parsed.entries.size(), feedLines.size() + 2);
+    const Entry& first = parsed.entries.front();
+    ASSERT_TRUE(first.mark);
+    EXPECT_EQ(first.lineNumber, 1);
+    EXPECT_EQ(first.mark->kind, MarkKind::kStart);
+    EXPECT_EQ(first.mark->nick, start.nick);
+    for (size_t i = 0; i < feedLines.size(); ++i) {
+      const Entry& entry = parsed.entries[i + 1];
+      EXPECT_FALSE(entry.mark);
+      EXPECT_EQ(entry.lineNumber, static_cast<int32_t>(i + 2));
+      EXPECT_EQ(entry.time.second, 1);
+      EXPECT_EQ(entry.feedLine, feedLines[i]) << i;
+    }
+    const Entry& last = parsed.entries.back();
+    ASSERT_TRUE(last.mark);
+    EXPECT_EQ(last.time.hour, 23);
+    EXPECT_EQ(last.time.minute, 59);
+    EXPECT_EQ(last.mark->kind, MarkKind::kMode);
+    EXPECT_EQ(last.mark->mode, "KB");
+    EXPECT_EQ(last.mark->fish, mode.fish);
+  }
+}
+
+// A damaged line between two good ones is reported by its number; the good
+// ones are read all the same.
+TEST(JournalText, MalformedLinesAreReportedAndPassedOver) {
+  const struct {
+    const char* what;
+    const char* line;
+  } cases[] = {
+      {"no time", "Крючок поймал Карпа 4,7 кг"},
+      {"hour out of the day", "24:00:00|Крючок поймал Карпа 4,7 кг"},
+      {"time not two digits each", "9:05:03|Крючок поймал Карпа 4,7 кг"},
+      {"unknown mark", "# 20:00:00|Пауза|MK||Крючок"},
+      {"unknown mode", "# 20:00:00|Режим|XY||Крючок"},
+      {"mark short of a field", "# 20:00:00|Режим|MK|Крючок"},
+      {"raw tab in the feed line", "20:00:00|a|b"},
+      {"unknown escape", "20:00:00|a\\qb"},
+      {"backslash at the end", "20:00:00|ab\\"},
+      {"empty line", ""},
+      {"not UTF-8", "20:00:00|\xCA\xE0\xF0\xEF"},
+  };
+  for (const auto& c : cases) {
+    const ParsedJournal parsed = ParseJournal(JournalOf({"# 20:00:00|Запуск|MK||Крючок", c.line, "20:00:01|x"}));
+    ASSERT_EQ(parsed.malformed.size(), 1u) << c.what;
+    EXPECT_EQ(parsed.malformed[0].lineNumber, 2) << c.what;
+    EXPECT_FALSE(parsed.malformed[0].reason.empty());
+    ASSERT_EQ(parsed.entries.size(), 2u) << c.what;
+    EXPECT_EQ(parsed.entries[1].lineNumber, 3) << c.what;
+  }
+}
+
+// The places after a replay: each player with the figure ranked by.
+std::string PlacesOf(const TFish& table) {
+  std::string places;
+  for (int32_t i = 0; i < table.Count(); ++i) {
+    const TableRow row = TableRowOf(table, i);
+    if (i > 0) places += ", ";
+    places += Cp1251ToUtf8(row.player) + " " +
+              (table.CountMode() ? std::to_string(row.catches) : KilogramsText(table.BestWeight(i)));
+  }
+  return places;
+}
+
+struct ReplayCase {
+  const char* what;
+  std::vector<const char*> lines;
+  std::optional<int32_t> mark;
+  int32_t startLine;
+  const char* places;
+  int32_t ownCount;
+};
+
+// Catches with the statistics switched off and on between them.
+const std::vector<const char*> kOnOffJournal = {
+    "# 20:00:00|Запуск|MK||Крючок",     "20:00:01|Аня поймал Карпа 2 кг",
+    "20:00:02|Боря поймал Леща 1 кг",   "# 20:00:03|Статистика выключена|MK||Крючок",
+    "20:00:04|Боря поймал Карпа 3 кг",  "# 20:00:05|Статистика включена|MK||Крючок",
+    "20:00:06|Крючок поймал Окуня 1 кг"};
+
+const ReplayCase kReplayCases[] = {
+    {"on and off change nothing", kOnOffJournal, std::nullopt, 1, "Боря 2, Аня 1, Крючок 1", 1},
+    {"from mark 2, the statistics going off", kOnOffJournal, 2, 4, "Боря 1, Крючок 1", 1},
+    {"from mark 3, of any kind", kOnOffJournal, 3, 6, "Крючок 1", 1},
+    {"a clear empties the table: by default from it",
+     {"# 20:00:00|Запуск|MK||Крючок", "20:00:01|Аня поймал Карпа 2 кг", "# 20:00:02|Очистить|MK||Крючок",
+      "20:00:03|Боря поймал Леща 1 кг", "# 20:00:04|Статистика выключена|MK||Крючок"},
+     std::nullopt, 3, "Боря 1", 0},
+    {"a clear empties the table: from mark 1 too",
+     {"# 20:00:00|Запуск|MK||Крючок", "20:00:01|Аня поймал Карпа 2 кг", "# 20:00:02|Очистить|MK||Крючок",
+      "20:00:03|Боря поймал Леща 1 кг"},
+     1, 1, "Боря 1", 0},
+    {"a mode change sets the table up for its fish and nick",
+     {"# 20:00:00|Запуск|MK||Крючок", "20:00:01|Аня поймал Карпа 9 кг", "# 20:00:02|Режим|KB|карпа|Аня",
+      "20:00:03|Боря поймал Леща 5 кг", "20:00:04|Аня поймал Карпа 2 кг", "20:00:05|Вова поймал Карпа 3,5 кг"},
+     1, 1, "Вова 3,5, Аня 2", 1},
+    {"a weight that is no number is skipped",
+     {"# 20:00:00|Запуск|MB||Крючок", "20:00:01|Аня поймал Карпа 2.5 кг", "20:00:02|Боря поймал Карпа 1,5 кг"},
+     std::nullopt, 1, "Боря 1,5", 0},
+    {"no mark: from the start, by count, no nick",
+     {"20:00:01|Крючок поймал Карпа 2 кг", "20:00:02|Крючок поймал Леща 1 кг", "20:00:03|Аня поймал Карпа 2 кг"},
+     std::nullopt, 0, "Крючок 2, Аня 1", 0},
+    {"no count begun: from the start, as the first mark stood",
+     {"20:00:01|Крючок поймал Карпа 2 кг", "# 20:00:02|Статистика выключена|MB||Крючок",
+      "20:00:03|Аня поймал Карпа 3 кг"},
+     std::nullopt, 0, "Аня 3, Крючок 2", 1},
+};
+
+TEST(JournalReplay, GivesTheTableTheProgramHad) {
+  for (const ReplayCase& c : kReplayCases) {
+    const ParsedJournal parsed = ParseJournal(JournalOf(c.lines));
+    ASSERT_TRUE(parsed.malformed.empty()) << c.what;
+    const std::optional<Replay> replay = ReplayJournal(parsed.entries, c.mark);
+    ASSERT_TRUE(replay) << c.what;
+    EXPECT_EQ(replay->startLine, c.startLine) << c.what;
+    EXPECT_EQ(PlacesOf(replay->table), c.places) << c.what;
+    EXPECT_EQ(replay->table.OwnCount(), c.ownCount) << c.what;
+  }
+}
+
+TEST(JournalReplay, SaysWhatItPassedOverAndWhatItAssumed) {
+  const ParsedJournal parsed = ParseJournal(
+      JournalOf({"# 20:00:00|Запуск|MB||Крючок", "20:00:01|Аня поймал Карпа 2.5 кг", "20:00:02|Боря поймал Карпа 1,5 кг"}));
+  const std::optional<Replay> replay = ReplayJournal(parsed.entries);
+  ASSERT_TRUE(replay);
+  EXPECT_EQ(replay->catchLines, 2);
+  ASSERT_EQ(replay->skipped.size(), 1u);
+  EXPECT_EQ(replay->skipped[0].lineNumber, 2);
+  EXPECT_EQ(replay->skipped[0].message, "'2.5' is not a valid floating point value");
+  EXPECT_FALSE(replay->modeAssumed);
+  EXPECT_EQ(replay->setup.mode, "MB");
+
+  const std::optional<Replay> noMark = ReplayJournal(ParseJournal(JournalOf({"20:00:01|x"})).entries);
+  ASSERT_TRUE(noMark);
+  EXPECT_TRUE(noMark->modeAssumed);
+  EXPECT_EQ(noMark->setup.mode, "MK");
+  EXPECT_TRUE(noMark->table.CountMode());
+}
+
+TEST(JournalReplay, ANumberThatNamesNoMarkGivesNothing) {
+  const ParsedJournal parsed = ParseJournal(JournalOf(kOnOffJournal));
+  EXPECT_EQ(MarkCount(parsed.entries), 3);
+  for (const int32_t mark : {0, -1, 4}) EXPECT_FALSE(ReplayJournal(parsed.entries, mark)) << mark;
+}
+
+}  // namespace
+}  // namespace zandor::journal
