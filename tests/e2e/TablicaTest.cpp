@@ -6,6 +6,7 @@
 
 #include <commctrl.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -93,9 +94,12 @@ class TablicaTest : public GameAndZandorTest {
     return JournalFolder() + L"\\" + found.cFileName;
   }
 
-  // Every place as zandor-stats gives it from the journal: one row a line.
+  // Every place as zandor-stats gives it from the journal: one row a line
+  // (its standard output, a Windows text stream, ends lines with CR LF).
   std::string Replayed() const {
-    return RunAndRead(L"\"" + BuiltStats() + L"\" --journal \"" + JournalFile() + L"\" --all");
+    std::string out = RunAndRead(L"\"" + BuiltStats() + L"\" --journal \"" + JournalFile() + L"\" --all");
+    std::erase(out, '\r');
+    return out;
   }
 };
 
@@ -114,6 +118,8 @@ struct ModeCase {
   int item;
   const char* title;
 };
+
+void PrintTo(const ModeCase& c, std::ostream* out) { *out << c.name; }
 
 class TablicaModeTest : public TablicaTest, public testing::WithParamInterface<ModeCase> {};
 
