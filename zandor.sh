@@ -246,8 +246,9 @@ cmd_run() {
   tools/wine-run.sh build/windows/demo/ZandorDemo.exe "${ZANDOR_RUN_SECONDS:-20}" --picture 'build\run\zandor-run.png' &
   local demo_pid=$!
   while [ ! -e "$dir/zandor-run.png.ready" ] && kill -0 "$demo_pid" 2>/dev/null; do sleep 0.1; done
-  # The game sits at the top left of the larger private screen.
-  import -window root -crop 900x740+0+0 +repage "$dir/zandor-run.png"
+  # The game sits at the top left of the larger private screen, the whole
+  # table to its right.
+  import -window root -crop 1320x740+0+0 +repage "$dir/zandor-run.png"
   wait "$demo_pid" || true
   echo "Screenshot: $dir/zandor-run.png"
   tools/wine-run.sh build/windows/demo/ZandorDemo.exe --close

@@ -19,6 +19,7 @@
 
 #include "app/MainIds.h"
 #include "overlay/UlovIds.h"
+#include "table/TablicaIds.h"
 #include "simgame/SimGameProtocol.h"
 #include "win/WinText.h"
 
@@ -145,6 +146,25 @@ void SaveWinUpShot(HWND main, HWND game) {
             : "Win+Up: nothing saved\n");
 }
 
+// "Вся таблица" from the overlay's menu, beside the game; the game in front
+// again, as the player goes on playing.
+void OpenWholeTable(HWND overlay, HWND game) {
+  SendMessageW(overlay, WM_COMMAND, ids::kPopMenuTable, 0);
+  const HWND table = WaitForWindow(ids::kTablicaClass, 5000);
+  if (!table) {
+    Print("Вся таблица: no window\n");
+    return;
+  }
+  RECT r{};
+  GetWindowRect(game, &r);
+  SetWindowPos(table, nullptr, r.right + 8, r.top, 400, 440, SWP_NOZORDER | SWP_NOACTIVATE);
+  for (int i = 0; i < 20 && GetForegroundWindow() != game; ++i) {
+    SetForegroundWindow(game);
+    Sleep(100);
+  }
+  Print("Вся таблица: open beside the game\n");
+}
+
 // The picture is taken while the windows are as the texts above describe
 // them, the game still in front: not after this program has ended.
 void HoldForThePicture(const std::wstring& picture) {
@@ -188,6 +208,7 @@ int main(int argc, char** argv) {
   if (HWND game = FindWindowW(simgame::kGameClass, nullptr)) {
     PlayClickMacros(main, game);
     SaveWinUpShot(main, game);
+    OpenWholeTable(overlay, game);
   }
 
   std::string last;

@@ -17,7 +17,8 @@ FeedSettler settler;
 void ShowOverlayWhileGameInFront() {
   if (!StatsShown) return;
   const HWND front = GetForegroundWindow();
-  if (front == GameWnd || front == FrmUlov->Handle() || front == MainWnd) {
+  // The whole table is ours as the main window is: the player looks there.
+  if (front == GameWnd || front == FrmUlov->Handle() || front == MainWnd || front == FrmTablica->Handle()) {
     if (!FrmUlov->Showing()) FrmUlov->Show();
   } else {
     FrmUlov->Hide();

@@ -30,6 +30,7 @@
 #include "overlay/uUlov.h"
 #include "simgame/SimGameProtocol.h"
 #include "state/SharedState.h"
+#include "stats/uFishCount.h"
 #include "table/uTablica.h"
 #include "win/UniqueHandle.h"
 #include "win/WinText.h"
@@ -264,6 +265,27 @@ int RunTickBench(const std::wstring& simGame) {
   std::printf("%-24s %12.1f %12.1f\n", "bare calls", base.median, base.p90);
   std::printf("%-24s %12.3f %12.3f   (target: at most 1.15)\n", "tick / bare", tick.median / base.median,
               tick.p90 / base.p90);
+
+  // "Вся таблица" open over a full table: each catch moves one player up a
+  // place or more, and the window writes the cells that changed.
+  const auto catchOf = [](int player) {
+    return win::ToCp1251(L"Игрок" + std::to_wstring(player) + L" поймал Карпа 1 кг");
+  };
+  FishTable->Clear();
+  for (int p = 0; p < TFish::kSlots; ++p) {
+    for (int n = 0; n <= p; ++n) FishTable->AddLine(catchOf(p));
+  }
+  tablica.Open();
+  PumpMessages();
+  std::vector<double> updateMicros;
+  for (int i = 0; i < kTicks; ++i) {
+    FishTable->AddLine(catchOf(i % TFish::kSlots));
+    updateMicros.push_back(TimeOne([&] { tablica.ShowTable(); }));
+    if ((i + 1) % kTicksBetweenMessages == 0) PumpMessages();
+  }
+  const Figures update = Summarize(updateMicros);
+  std::printf("%-24s %12.1f %12.1f   (%d entries)\n", "table window update", update.median, update.p90,
+              FishTable->Count());
   return 0;
 }
 

@@ -170,6 +170,7 @@ TEST_F(TablicaTest, KeepsTheSelectionThroughUpdatesAndCopiesIt) {
   ASSERT_TRUE(WaitFor([&] { return ListRows(list).size() == 4; }));
   EXPECT_EQ(SendMessageW(list, LVM_GETNEXTITEM, -1, LVNI_SELECTED), 1);
   EXPECT_EQ(SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0), 1);
+  EXPECT_TRUE(IsWindowVisible(app().Overlay())) << "the ticks with the table in front keep the overlay";
 
   const std::vector<std::string> second = ListRows(list)[1];
   PressKeys({VK_CONTROL, 'C'});

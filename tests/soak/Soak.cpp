@@ -258,6 +258,32 @@ double StartMs(const std::function<HWND()>& waitWindow, Clock::time_point starte
   return std::chrono::duration<double, std::milli>(Clock::now() - started).count();
 }
 
+// The match journal's files: their size, and what that is per 1,000 catches.
+std::string JournalFigures(const std::wstring& journalFolder) {
+  long long bytes = 0;
+  int catches = 0;
+  int marks = 0;
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = FindFirstFileW((journalFolder + L"\\*.txt").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return "Journal: none written\n";
+  do {
+    const std::string text = ReadBytes(journalFolder + L"\\" + found.cFileName).value_or("");
+    bytes += static_cast<long long>(text.size());
+    for (size_t at = 0; at < text.size(); at = text.find('\n', at) + 1) {
+      const size_t start = text.compare(at, 3, "\xEF\xBB\xBF") == 0 ? at + 3 : at;
+      if (text.compare(start, 2, "# ") == 0) {
+        ++marks;
+      } else if (start < text.size() && text[start] != '\r' && text[start] != '\n') {
+        ++catches;
+      }
+      if (text.find('\n', at) == std::string::npos) break;
+    }
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return Format("Journal: %lld bytes, %d catch lines, %d marks: %.0f bytes per 1,000 catches\n", bytes,
+                catches, marks, catches ? static_cast<double>(bytes) * 1000.0 / catches : 0.0);
+}
+
 std::wstring BuiltBareWindow() {
 #ifdef ZANDOR_SOAK_BARE_EXE
   return WindowsPath(FromUtf8(ZANDOR_SOAK_BARE_EXE));
@@ -401,6 +427,7 @@ int Run(const Args& args) {
       "  Zandor              window in %6.0f ms  idle  %s\n"
       "  Zandor after the match                     %s\n",
       bareMs, Describe(bareIdle).c_str(), zandorMs, Describe(zandorIdle).c_str(), Describe(end).c_str()));
+  Say(JournalFigures(folder.App() + L"\\Журнал"));
   Say(Format("soak: %d catches, %d miscounted places, resources %s\n", args.catches, miscounts,
              flat ? "flat" : "grew"));
   return miscounts == 0 && flat ? 0 : 1;
