@@ -248,7 +248,7 @@ cmd_run() {
   while [ ! -e "$dir/zandor-run.png.ready" ] && kill -0 "$demo_pid" 2>/dev/null; do sleep 0.1; done
   # The game sits at the top left of the larger private screen, the whole
   # table to its right.
-  import -window root -crop 1320x740+0+0 +repage "$dir/zandor-run.png"
+  import -window root -crop 1370x740+0+0 +repage "$dir/zandor-run.png"
   wait "$demo_pid" || true
   echo "Screenshot: $dir/zandor-run.png"
   tools/wine-run.sh build/windows/demo/ZandorDemo.exe --close

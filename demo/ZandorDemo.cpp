@@ -146,9 +146,9 @@ void SaveWinUpShot(HWND main, HWND game) {
             : "Win+Up: nothing saved\n");
 }
 
-// "Вся таблица" from the overlay's menu, beside the game; the game in front
-// again, as the player goes on playing.
-void OpenWholeTable(HWND overlay, HWND game) {
+// "Вся таблица" from the overlay's menu, beside the game; Zandor's main
+// window in front again, as after the screenshot.
+void OpenWholeTable(HWND main, HWND overlay, HWND game) {
   SendMessageW(overlay, WM_COMMAND, ids::kPopMenuTable, 0);
   const HWND table = WaitForWindow(ids::kTablicaClass, 5000);
   if (!table) {
@@ -157,9 +157,9 @@ void OpenWholeTable(HWND overlay, HWND game) {
   }
   RECT r{};
   GetWindowRect(game, &r);
-  SetWindowPos(table, nullptr, r.right + 8, r.top, 400, 440, SWP_NOZORDER | SWP_NOACTIVATE);
-  for (int i = 0; i < 20 && GetForegroundWindow() != game; ++i) {
-    SetForegroundWindow(game);
+  SetWindowPos(table, nullptr, r.right + 8, r.top, 470, 440, SWP_NOZORDER | SWP_NOACTIVATE);
+  for (int i = 0; i < 20 && GetForegroundWindow() != main; ++i) {
+    SetForegroundWindow(main);
     Sleep(100);
   }
   Print("Вся таблица: open beside the game\n");
@@ -208,7 +208,7 @@ int main(int argc, char** argv) {
   if (HWND game = FindWindowW(simgame::kGameClass, nullptr)) {
     PlayClickMacros(main, game);
     SaveWinUpShot(main, game);
-    OpenWholeTable(overlay, game);
+    OpenWholeTable(main, overlay, game);
   }
 
   std::string last;

@@ -28,7 +28,7 @@ constexpr win::FormSpec kForm = {
     L"Вся таблица",
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX,
     0,
-    420,
+    460,
     300,
     CLR_INVALID,
     kControls,
@@ -41,9 +41,9 @@ struct Column {
 };
 constexpr Column kColumns[] = {
     {L"Место", 50, LVCFMT_RIGHT},
-    {L"Игрок", 110, LVCFMT_LEFT},
-    {L"Уловов", 60, LVCFMT_RIGHT},
-    {L"Лучший улов", 190, LVCFMT_LEFT},
+    {L"Игрок", 100, LVCFMT_LEFT},
+    {L"Уловов", 66, LVCFMT_RIGHT},
+    {L"Лучший улов", 220, LVCFMT_LEFT},
 };
 
 constexpr char kSection[] = "WinPosTable";
