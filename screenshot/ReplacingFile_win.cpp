@@ -10,8 +10,10 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "ReplacingFile.h"
+#include "win/WinText.h"
 
 namespace zandor {
 namespace {
@@ -26,30 +28,31 @@ std::string SystemMessage(DWORD error) {
   while (!wide.empty() && (wide.back() == L'\n' || wide.back() == L'\r' || wide.back() == L' '))
     wide.pop_back();
   if (wide.empty()) wide = L"Error " + std::to_wstring(error);
-  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                       nullptr, nullptr);
-  std::string utf8(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), size, nullptr,
-                      nullptr);
-  return utf8;
+  return win::ToUtf8(wide);
 }
 
-[[noreturn]] void Fail(const std::filesystem::path& target, DWORD error) {
-  const std::u8string name = target.u8string();
-  throw std::runtime_error("Cannot create file \"" + std::string(name.begin(), name.end()) + "\". " +
-                           SystemMessage(error));
+[[noreturn]] void Fail(const std::wstring& target, DWORD error) {
+  throw std::runtime_error("Cannot create file \"" + win::ToUtf8(target) + "\". " + SystemMessage(error));
 }
 
 // The path in the form that lifts MAX_PATH from the file functions: whole,
 // with no "." or "..", behind \\?\ (\\?\UNC\ for a share).
-std::wstring LongPath(const std::filesystem::path& path) {
-  const std::wstring given = path.wstring();
+std::wstring LongPath(const std::wstring& given) {
   if (given.starts_with(L"\\\\?\\")) return given;
   std::wstring full(GetFullPathNameW(given.c_str(), 0, nullptr, nullptr), L'\0');
   full.resize(GetFullPathNameW(given.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr));
   if (full.empty()) return given;
   if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
   return L"\\\\?\\" + full;
+}
+
+// The folder that `target` goes into, in the long form: everything before
+// the last separator of its whole path ("." for a bare name that cannot be
+// made whole).
+std::wstring FolderOf(const std::wstring& target) {
+  const std::wstring whole = LongPath(target);
+  const std::size_t separator = whole.find_last_of(L"\\/");
+  return separator == std::wstring::npos ? std::wstring(L".") : whole.substr(0, separator);
 }
 
 // Creates a file under a name of the GetTempFileNameW pattern (zshXXXX.tmp)
@@ -71,8 +74,8 @@ HANDLE CreateTemporary(const std::wstring& folder, std::wstring& name) {
 
 }  // namespace
 
-ReplacingFile::ReplacingFile(std::filesystem::path target) : target_(std::move(target)) {
-  const std::wstring folder = LongPath(target_.has_parent_path() ? target_.parent_path() : L".");
+ReplacingFile::ReplacingFile(SystemPath target) : target_(std::move(target)) {
+  const std::wstring folder = FolderOf(target_);
   std::wstring name;
   const HANDLE file = CreateTemporary(folder, name);
   if (file == INVALID_HANDLE_VALUE) Fail(target_, GetLastError());

@@ -43,20 +43,6 @@ ScreenPixels CopyScreen(HDC screen, const RECT& source) {
 
 }  // namespace
 
-RgbImage ScreenPixels::ToRgb() const {
-  RgbImage image{width_, height_, {}};
-  const std::size_t count = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
-  image.pixels.resize(count * 3);
-  const std::uint8_t* from = bits_;
-  std::uint8_t* to = image.pixels.data();
-  for (std::size_t i = 0; i < count; ++i, from += 4, to += 3) {
-    to[0] = from[2];
-    to[1] = from[1];
-    to[2] = from[0];
-  }
-  return image;
-}
-
 std::optional<RECT> VisibleRect(HWND window) {
   // Wine without a window manager shows a minimised window as a strip of its
   // title at the foot of the screen: nothing of the window either.
