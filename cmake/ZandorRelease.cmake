@@ -3,6 +3,14 @@
 set(ZANDOR_RELEASE_ZIP ${CMAKE_BINARY_DIR}/release/Zandor-${PROJECT_VERSION}.zip)
 set(stage ${CMAKE_BINARY_DIR}/release/stage)
 set(guide ${CMAKE_SOURCE_DIR}/docs/Zandor.txt)
+# A linker map beside each binary says what its bytes are:
+#   tools/binary-sizes.py build/windows/app/Zandor.map build/windows/tapline/Tapline.map
+if(MINGW)
+  foreach(binary Zandor Tapline)
+    target_link_options(${binary} PRIVATE "-Wl,-Map=$<TARGET_FILE_DIR:${binary}>/${binary}.map")
+  endforeach()
+endif()
+
 add_custom_command(
   OUTPUT ${ZANDOR_RELEASE_ZIP}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${stage}
