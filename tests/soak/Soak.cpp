@@ -25,8 +25,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cwctype>
 #include <deque>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
@@ -278,6 +280,37 @@ std::string Describe(const Usage& u) {
                 u.user, u.gdi, u.handles, u.windows, u.privateBytes / 1024.0, u.workingSet / 1024.0);
 }
 
+// The file names of the modules the process has loaded, lower case, sorted.
+std::vector<std::wstring> ModulesOf(const Process& process) {
+  std::vector<HMODULE> modules(256);
+  DWORD needed = 0;
+  while (EnumProcessModulesEx(process.Handle(), modules.data(),
+                              static_cast<DWORD>(modules.size() * sizeof(HMODULE)), &needed, LIST_MODULES_ALL) &&
+         needed > modules.size() * sizeof(HMODULE)) {
+    modules.resize(needed / sizeof(HMODULE));
+  }
+  modules.resize(std::min<size_t>(modules.size(), needed / sizeof(HMODULE)));
+  std::vector<std::wstring> names;
+  for (HMODULE module : modules) {
+    wchar_t name[MAX_PATH];
+    const DWORD length = GetModuleBaseNameW(process.Handle(), module, name, MAX_PATH);
+    std::wstring n(name, length);
+    std::transform(n.begin(), n.end(), n.begin(), [](wchar_t c) { return static_cast<wchar_t>(towlower(c)); });
+    if (!n.empty()) names.push_back(n);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Those of `more` that `fewer` lacks (the program's own file among them), by name.
+std::string ModulesBeyond(const std::vector<std::wstring>& more, const std::vector<std::wstring>& fewer) {
+  std::vector<std::wstring> extra;
+  std::set_difference(more.begin(), more.end(), fewer.begin(), fewer.end(), std::back_inserter(extra));
+  std::string text = Format("%zu:", extra.size());
+  for (const std::wstring& name : extra) text += " " + ToUtf8(name);
+  return text;
+}
+
 // Objects, handles and memory may wander a little with the system's and the
 // runtime's caches. The windows may not grow at all: the forms make theirs at
 // start-up and keep them, and nothing in the match opens a message box (one
@@ -322,6 +355,7 @@ int Run(const Args& args) {
   const double bareMs = StartMs([&] { return bare.WaitWindow(L"ZandorBareWindow", true); }, bareStarted);
   Sleep(2000);
   const Usage bareIdle = UsageOf(bare);
+  const std::vector<std::wstring> bareModules = ModulesOf(bare);
   bare.Terminate();
 
   std::wstring gameArgs =
@@ -334,6 +368,7 @@ int Run(const Args& args) {
   const double zandorMs = std::chrono::duration<double, std::milli>(Clock::now() - zandorStarted).count();
   Sleep(2000);
   const Usage zandorIdle = UsageOf(app.process());
+  const std::vector<std::wstring> zandorModules = ModulesOf(app.process());
 
   SetText(app.MainControl(ids::kEdVashNick), kNick);
   Click(app.MainControl(ids::kBtShowLog));
@@ -439,6 +474,11 @@ int Run(const Args& args) {
       "  Zandor              window in %6.0f ms  idle  %s\n"
       "  Zandor after the match                     %s\n",
       bareMs, Describe(bareIdle).c_str(), zandorMs, Describe(zandorIdle).c_str(), Describe(end).c_str()));
+  Say(Format("  Zandor / bare: start %.2fx, idle private bytes %.2fx, idle working set %.2fx\n", zandorMs / bareMs,
+             static_cast<double>(zandorIdle.privateBytes) / static_cast<double>(bareIdle.privateBytes),
+             static_cast<double>(zandorIdle.workingSet) / static_cast<double>(bareIdle.workingSet)));
+  Say(Format("  modules %zu beside %zu; loaded by Zandor at start, not by the bare program, %s\n",
+             zandorModules.size(), bareModules.size(), ModulesBeyond(zandorModules, bareModules).c_str()));
   Say(Format("soak: %d catches, %d miscounted places, resources %s\n", args.catches, miscounts,
              flat ? "flat" : "grew"));
   return miscounts == 0 && flat ? 0 : 1;
