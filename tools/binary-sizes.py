@@ -23,13 +23,14 @@ NAME_AND_ENTRY = re.compile(r"^ (\S+)\s+0x([0-9a-f]+)\s+0x([0-9a-f]+)\s+(\S.*)$"
 OUTPUT = re.compile(r"^(\S+)\s+0x[0-9a-f]+\s+0x[0-9a-f]+")
 
 GROUPS = [
+    ("Zandor's own code", re.compile(r"libzandor_\w+\.a\(|^[^(]+\.(obj|res)$")),
     ("libjpeg-turbo", re.compile(r"libjpeg\.a\(")),
     ("C++ runtime (libstdc++, libsupc++)", re.compile(r"lib(std|sup)c\+\+\.a\(")),
     ("GCC runtime (libgcc, libgcc_eh)", re.compile(r"libgcc(_eh)?\.a\(|crt(begin|end)\.o")),
     ("threads (libwinpthread)", re.compile(r"lib(win)?pthread\.a\(")),
     ("C runtime glue (mingw-w64)", re.compile(r"lib(mingw32|mingwex|moldname|msvcrt|ucrt\w*)\.a\(|crt2\.o|dllcrt2\.o")),
     ("import tables (Windows DLLs)", re.compile(r"\.a\(")),
-    ("Zandor's own code", re.compile(r".")),
+    ("linker", re.compile(r".")),
 ]
 
 
