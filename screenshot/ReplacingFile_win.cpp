@@ -6,7 +6,6 @@
 #include <io.h>
 
 #include <cstdio>
-#include <cwchar>
 #include <iterator>
 #include <stdexcept>
 #include <string>
@@ -18,6 +17,25 @@
 namespace zandor {
 namespace {
 
+// Digits by hand: swprintf and std::to_wstring would bring the C runtime's
+// wide formatting (some 12 KB) into the program for these two numbers.
+std::wstring Decimal(DWORD value) {
+  wchar_t digits[10];
+  wchar_t* first = std::end(digits);
+  do {
+    *--first = static_cast<wchar_t>(L'0' + value % 10);
+    value /= 10;
+  } while (value);
+  return std::wstring(first, std::end(digits));
+}
+
+// "\zshXXXX.tmp", the number in four upper-case hex digits.
+std::wstring TemporaryName(unsigned number) {
+  std::wstring name = L"\\zsh0000.tmp";
+  for (std::size_t i = 7; i >= 4; --i, number >>= 4) name[i] = L"0123456789ABCDEF"[number & 0xF];
+  return name;
+}
+
 std::string SystemMessage(DWORD error) {
   wchar_t* text = nullptr;
   const DWORD length = FormatMessageW(
@@ -27,7 +45,7 @@ std::string SystemMessage(DWORD error) {
   LocalFree(text);
   while (!wide.empty() && (wide.back() == L'\n' || wide.back() == L'\r' || wide.back() == L' '))
     wide.pop_back();
-  if (wide.empty()) wide = L"Error " + std::to_wstring(error);
+  if (wide.empty()) wide = L"Error " + Decimal(error);
   return win::ToUtf8(wide);
 }
 
@@ -61,9 +79,7 @@ std::wstring FolderOf(const std::wstring& target) {
 HANDLE CreateTemporary(const std::wstring& folder, std::wstring& name) {
   const DWORD start = GetTickCount();
   for (DWORD i = 0; i < 0x10000; ++i) {
-    wchar_t suffix[16];
-    swprintf(suffix, std::size(suffix), L"\\zsh%04X.tmp", static_cast<unsigned>((start + i) & 0xFFFF));
-    name = folder + suffix;
+    name = folder + TemporaryName(static_cast<unsigned>((start + i) & 0xFFFF));
     const HANDLE file =
         CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return file;
