@@ -69,9 +69,9 @@ setup_deb_src() {
 # than a 64 KB table in each C Huffman encoder (the SIMD one keeps its own);
 # a section per function, so the program's linker drops the rest; no
 # environment variables read (JPEGMEM, JSIMD_FORCE*), which bring in sscanf.
-JPEG_MINGW_OPTIONS=(-DCMAKE_BUILD_TYPE=Release -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF
+JPEG_MINGW_OPTIONS=(-DCMAKE_BUILD_TYPE=None -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF
   -DWITH_ARITH_ENC=OFF -DWITH_ARITH_DEC=OFF -DREQUIRE_SIMD=ON
-  "-DCMAKE_C_FLAGS=-DUSE_CLZ_INTRINSIC -DNO_GETENV -ffunction-sections -fdata-sections")
+  "-DCMAKE_C_FLAGS=-O2 -DNDEBUG -DUSE_CLZ_INTRINSIC -DNO_GETENV -ffunction-sections -fdata-sections")
 
 # The cached build is made again when its options change.
 setup_libjpeg_mingw() {
