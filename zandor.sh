@@ -277,6 +277,9 @@ cmd_release() {
   cp "$zip" build/release/
   echo "build/release/$(basename "$zip"):"
   (cd build/windows/release/stage && ls -l Zandor.exe Tapline.dll Zandor.txt | awk '{printf "  %-12s %8d bytes\n", $9, $5}')
+  echo
+  echo "What the bytes of the two binaries are, from their linker maps:"
+  tools/binary-sizes.py build/windows/app/Zandor.map build/windows/tapline/Tapline.map
 }
 
 case "${1:-}" in
