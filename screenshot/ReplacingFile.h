@@ -5,11 +5,15 @@
 // Commit(). Dropped without Commit(), it is removed and the target keeps what
 // it held. The one platform-specific part of the JPEG writer.
 
+#include <cstddef>
 #include <cstdio>
 
 #include "screenshot/SystemPath.h"
 
 namespace zandor {
+
+// The temporary file's stream buffer.
+inline constexpr std::size_t kStreamBuffer = 64 * 1024;
 
 class ReplacingFile {
  public:

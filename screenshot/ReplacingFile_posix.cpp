@@ -31,6 +31,9 @@ ReplacingFile::ReplacingFile(SystemPath target) : target_(std::move(target)) {
   if (fd < 0) Fail(target_, errno);
   temporary_ = name;
   stream_ = fdopen(fd, "wb");
+  // libjpeg hands over 4 KB at a time; a larger buffer writes a screen
+  // picture in a few calls rather than seventy.
+  if (stream_) std::setvbuf(stream_, nullptr, _IOFBF, kStreamBuffer);
   if (!stream_) {
     const int error = errno;
     close(fd);

@@ -99,6 +99,9 @@ ReplacingFile::ReplacingFile(SystemPath target) : target_(std::move(target)) {
   const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_WRONLY | _O_BINARY);
   if (fd < 0) CloseHandle(file);
   stream_ = fd < 0 ? nullptr : _fdopen(fd, "wb");
+  // libjpeg hands over 4 KB at a time; a larger buffer writes a screen
+  // picture in a few calls rather than seventy.
+  if (stream_) std::setvbuf(stream_, nullptr, _IOFBF, kStreamBuffer);
   if (!stream_) {
     if (fd >= 0) _close(fd);
     DeleteFileW(name.c_str());
