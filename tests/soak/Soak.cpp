@@ -311,6 +311,30 @@ std::string ModulesBeyond(const std::vector<std::wstring>& more, const std::vect
   return text;
 }
 
+// A program as it started and then stood idle.
+struct Footprint {
+  double startMs = 0;
+  Usage idle;
+  std::vector<std::wstring> modules;
+};
+
+constexpr int kStarts = 3;
+
+// The median of each figure on its own; the rest from the last start.
+Footprint MedianOf(const std::vector<Footprint>& runs) {
+  const auto median = [&](auto field) {
+    std::vector<double> values;
+    for (const Footprint& f : runs) values.push_back(static_cast<double>(field(f)));
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+  };
+  Footprint m = runs.back();
+  m.startMs = median([](const Footprint& f) { return f.startMs; });
+  m.idle.privateBytes = static_cast<SIZE_T>(median([](const Footprint& f) { return f.idle.privateBytes; }));
+  m.idle.workingSet = static_cast<SIZE_T>(median([](const Footprint& f) { return f.idle.workingSet; }));
+  return m;
+}
+
 // Objects, handles and memory may wander a little with the system's and the
 // runtime's caches. The windows may not grow at all: the forms make theirs at
 // start-up and keep them, and nothing in the match opens a message box (one
@@ -349,26 +373,35 @@ int Run(const Args& args) {
       "Soak: %d catches in %d lines, feed %s\n", args.catches, totalLines,
       args.stepwise.empty() ? "in one step" : ToUtf8(L"written line by line, " + args.stepwise).c_str()));
 
-  // The footprint beside a bare program, both idle.
-  const auto bareStarted = Clock::now();
-  Process bare(BuiltBareWindow(), L"", folder.Root());
-  const double bareMs = StartMs([&] { return bare.WaitWindow(L"ZandorBareWindow", true); }, bareStarted);
-  Sleep(2000);
-  const Usage bareIdle = UsageOf(bare);
-  const std::vector<std::wstring> bareModules = ModulesOf(bare);
-  bare.Terminate();
-
   std::wstring gameArgs =
       L"--title \"Рыбалка — Марафон\" --script \"" + script + L"\" --log \"" + log + L"\"";
   if (!args.stepwise.empty()) gameArgs += L" --stepwise " + args.stepwise;
   SimGame game(gameArgs);
   game.Pause();
-  const auto zandorStarted = Clock::now();
+
+  // The footprint beside a bare program, both idle beside the paused game:
+  // each started kStarts times, in turn, so that neither gains from starting
+  // second; medians. The match's own Zandor starts after them.
+  std::vector<Footprint> bareRuns, zandorRuns;
+  for (int i = 0; i < kStarts; ++i) {
+    {
+      const auto started = Clock::now();
+      Process bare(BuiltBareWindow(), L"", folder.Root());
+      const double ms = StartMs([&] { return bare.WaitWindow(L"ZandorBareWindow", true); }, started);
+      Sleep(2000);
+      bareRuns.push_back({ms, UsageOf(bare), ModulesOf(bare)});
+      bare.Terminate();
+    }
+    {
+      const auto started = Clock::now();
+      Zandor zandor(folder);
+      const double ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+      Sleep(2000);
+      zandorRuns.push_back({ms, UsageOf(zandor.process()), ModulesOf(zandor.process())});
+    }
+  }
+  const Footprint bare = MedianOf(bareRuns), zandor = MedianOf(zandorRuns);
   Zandor app(folder);
-  const double zandorMs = std::chrono::duration<double, std::milli>(Clock::now() - zandorStarted).count();
-  Sleep(2000);
-  const Usage zandorIdle = UsageOf(app.process());
-  const std::vector<std::wstring> zandorModules = ModulesOf(app.process());
 
   SetText(app.MainControl(ids::kEdVashNick), kNick);
   Click(app.MainControl(ids::kBtShowLog));
@@ -470,15 +503,18 @@ int Run(const Args& args) {
   Say(Format("  after the first minute  %s\n  at the end              %s  %s\n",
              Describe(*firstMinute).c_str(), Describe(end).c_str(), flat ? "(flat)" : "(GREW)"));
   Say(Format(
-      "Footprint under Wine:\n  bare Win32 program  window in %6.0f ms  idle  %s\n"
+      "Footprint under Wine (medians of %d starts each, in turn):\n"
+      "  bare Win32 program  window in %6.0f ms  idle  %s\n"
       "  Zandor              window in %6.0f ms  idle  %s\n"
       "  Zandor after the match                     %s\n",
-      bareMs, Describe(bareIdle).c_str(), zandorMs, Describe(zandorIdle).c_str(), Describe(end).c_str()));
-  Say(Format("  Zandor / bare: start %.2fx, idle private bytes %.2fx, idle working set %.2fx\n", zandorMs / bareMs,
-             static_cast<double>(zandorIdle.privateBytes) / static_cast<double>(bareIdle.privateBytes),
-             static_cast<double>(zandorIdle.workingSet) / static_cast<double>(bareIdle.workingSet)));
+      kStarts, bare.startMs, Describe(bare.idle).c_str(), zandor.startMs, Describe(zandor.idle).c_str(),
+      Describe(end).c_str()));
+  Say(Format("  Zandor / bare: start %.2fx, idle private bytes %.2fx, idle working set %.2fx\n",
+             zandor.startMs / bare.startMs,
+             static_cast<double>(zandor.idle.privateBytes) / static_cast<double>(bare.idle.privateBytes),
+             static_cast<double>(zandor.idle.workingSet) / static_cast<double>(bare.idle.workingSet)));
   Say(Format("  modules %zu beside %zu; loaded by Zandor at start, not by the bare program, %s\n",
-             zandorModules.size(), bareModules.size(), ModulesBeyond(zandorModules, bareModules).c_str()));
+             zandor.modules.size(), bare.modules.size(), ModulesBeyond(zandor.modules, bare.modules).c_str()));
   Say(Format("soak: %d catches, %d miscounted places, resources %s\n", args.catches, miscounts,
              flat ? "flat" : "grew"));
   return miscounts == 0 && flat ? 0 : 1;
