@@ -64,9 +64,21 @@ setup_deb_src() {
 
 # libjpeg-turbo has no MinGW package in Debian: build Debian's source once, with
 # SIMD, as a static library, and keep it in the cache outside the repository.
+# Only what the screenshot's compression needs ends up in Zandor.exe: no
+# arithmetic coding nor TurboJPEG API; bit counting by instruction rather
+# than a 64 KB table in each C Huffman encoder (the SIMD one keeps its own);
+# a section per function, so the program's linker drops the rest; no
+# environment variables read (JPEGMEM, JSIMD_FORCE*), which bring in sscanf.
+JPEG_MINGW_OPTIONS=(-DCMAKE_BUILD_TYPE=None -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF
+  -DWITH_ARITH_ENC=OFF -DWITH_ARITH_DEC=OFF -DREQUIRE_SIMD=ON
+  "-DCMAKE_C_FLAGS=-O2 -DNDEBUG -DUSE_CLZ_INTRINSIC -DNO_GETENV -ffunction-sections -fdata-sections")
+
+# The cached build is made again when its options change.
 setup_libjpeg_mingw() {
   export ZANDOR_JPEG_ROOT="$CACHE/libjpeg-turbo-mingw"
-  [ -f "$ZANDOR_JPEG_ROOT/lib/libjpeg.a" ] && return 0
+  local stamp="${JPEG_MINGW_OPTIONS[*]}"
+  [ -f "$ZANDOR_JPEG_ROOT/lib/libjpeg.a" ] && [ "$(cat "$ZANDOR_JPEG_ROOT/zandor-options" 2>/dev/null)" = "$stamp" ] &&
+    return 0
   setup_deb_src
   local work
   work=$(mktemp -d)
@@ -77,12 +89,13 @@ setup_libjpeg_mingw() {
     local src
     src=$(find . -maxdepth 1 -type d -name 'libjpeg-turbo-*' | head -n 1)
     [ -n "$src" ] || { log "apt-get source libjpeg-turbo failed"; exit 1; }
+    rm -rf "$ZANDOR_JPEG_ROOT.tmp"
     cmake -S "$src" -B build -G Ninja -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
-      -DCMAKE_BUILD_TYPE=Release -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF \
-      -DREQUIRE_SIMD=ON -DCMAKE_INSTALL_PREFIX="$ZANDOR_JPEG_ROOT.tmp" >build.log 2>&1 \
+      "${JPEG_MINGW_OPTIONS[@]}" -DCMAKE_INSTALL_PREFIX="$ZANDOR_JPEG_ROOT.tmp" >build.log 2>&1 \
       && cmake --build build >>build.log 2>&1 && cmake --install build >>build.log 2>&1 \
       || { tail -n 30 build.log >&2; exit 1; }
   )
+  printf '%s\n' "$stamp" >"$ZANDOR_JPEG_ROOT.tmp/zandor-options"
   rm -rf "$ZANDOR_JPEG_ROOT" && mv "$ZANDOR_JPEG_ROOT.tmp" "$ZANDOR_JPEG_ROOT"
   rm -rf "$work"
 }
@@ -265,6 +278,9 @@ cmd_release() {
   cp "$zip" build/release/
   echo "build/release/$(basename "$zip"):"
   (cd build/windows/release/stage && ls -l Zandor.exe Tapline.dll Zandor.txt | awk '{printf "  %-12s %8d bytes\n", $9, $5}')
+  echo
+  echo "What the bytes of the two binaries are, from their linker maps:"
+  tools/binary-sizes.py build/windows/app/Zandor.map build/windows/tapline/Tapline.map
 }
 
 case "${1:-}" in

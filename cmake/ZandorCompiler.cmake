@@ -17,6 +17,14 @@ else()
   endif()
 endif()
 
+if(MINGW)
+  # Each function and datum in a section of its own, so that the linker
+  # leaves out what nothing reaches, in the program and in the static
+  # runtime alike (what is left: tools/binary-sizes.py).
+  add_compile_options(-ffunction-sections -fdata-sections)
+  add_link_options(-Wl,--gc-sections)
+endif()
+
 if(WIN32)
   add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX STRICT _WIN32_WINNT=0x0A00 WINVER=0x0A00)
 endif()

@@ -3,6 +3,16 @@
 set(ZANDOR_RELEASE_ZIP ${CMAKE_BINARY_DIR}/release/Zandor-${PROJECT_VERSION}.zip)
 set(stage ${CMAKE_BINARY_DIR}/release/stage)
 set(guide ${CMAKE_SOURCE_DIR}/docs/Zandor.txt)
+# A linker map beside each binary says what its bytes are:
+#   tools/binary-sizes.py build/windows/app/Zandor.map build/windows/tapline/Tapline.map
+# Both go without libstdc++'s verbose terminate handler (win/QuietTerminate.cpp).
+if(MINGW)
+  foreach(binary Zandor Tapline)
+    target_link_options(${binary} PRIVATE "-Wl,-Map=$<TARGET_FILE_DIR:${binary}>/${binary}.map")
+    target_sources(${binary} PRIVATE ${CMAKE_SOURCE_DIR}/win/QuietTerminate.cpp)
+  endforeach()
+endif()
+
 add_custom_command(
   OUTPUT ${ZANDOR_RELEASE_ZIP}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${stage}

@@ -30,7 +30,7 @@ struct JpegError {
 
 // Nothing between setjmp and the library calls has a destructor that a jump
 // would skip.
-bool Compress(const RgbView& image, std::FILE* out, JpegError& error) {
+bool Compress(const PixelView& image, std::FILE* out, JpegError& error) {
   jpeg_compress_struct cinfo{};
   cinfo.err = jpeg_std_error(&error.manager);
   error.manager.error_exit = ErrorExit;
@@ -42,8 +42,10 @@ bool Compress(const RgbView& image, std::FILE* out, JpegError& error) {
   jpeg_stdio_dest(&cinfo, out);
   cinfo.image_width = static_cast<JDIMENSION>(image.width);
   cinfo.image_height = static_cast<JDIMENSION>(image.height);
-  cinfo.input_components = 3;
-  cinfo.in_color_space = JCS_RGB;
+  // libjpeg-turbo's extended colour spaces read the 32-bit capture in place:
+  // no 24-bit copy, and the same colour conversion as for RGB.
+  cinfo.input_components = static_cast<int>(BytesPerPixel(image.format));
+  cinfo.in_color_space = image.format == PixelFormat::kBgrx ? JCS_EXT_BGRX : JCS_RGB;
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, kScreenshotQuality, TRUE);
   jpeg_start_compress(&cinfo, TRUE);
@@ -59,10 +61,10 @@ bool Compress(const RgbView& image, std::FILE* out, JpegError& error) {
 
 }  // namespace
 
-void WriteJpeg(const RgbView& image, const std::filesystem::path& path) {
+void WriteJpeg(const PixelView& image, const SystemPath& path) {
   if (image.width < 0 || image.height < 0 ||
       image.pixels.size() < static_cast<std::size_t>(image.height) * image.stride ||
-      image.stride < static_cast<std::size_t>(image.width) * 3) {
+      image.stride < static_cast<std::size_t>(image.width) * BytesPerPixel(image.format)) {
     throw std::invalid_argument("the pixels do not cover the image");
   }
   ReplacingFile file(path);

@@ -5,15 +5,20 @@
 // Commit(). Dropped without Commit(), it is removed and the target keeps what
 // it held. The one platform-specific part of the JPEG writer.
 
+#include <cstddef>
 #include <cstdio>
-#include <filesystem>
+
+#include "screenshot/SystemPath.h"
 
 namespace zandor {
+
+// The temporary file's stream buffer.
+inline constexpr std::size_t kStreamBuffer = 64 * 1024;
 
 class ReplacingFile {
  public:
   // Creates the temporary file; throws std::runtime_error when it cannot.
-  explicit ReplacingFile(std::filesystem::path target);
+  explicit ReplacingFile(SystemPath target);
   ~ReplacingFile();
   ReplacingFile(const ReplacingFile&) = delete;
   ReplacingFile& operator=(const ReplacingFile&) = delete;
@@ -24,8 +29,8 @@ class ReplacingFile {
   void Commit();
 
  private:
-  std::filesystem::path target_;
-  std::filesystem::path temporary_;
+  SystemPath target_;
+  SystemPath temporary_;
   std::FILE* stream_ = nullptr;
   bool committed_ = false;
 };

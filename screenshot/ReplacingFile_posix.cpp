@@ -13,22 +13,27 @@
 namespace zandor {
 namespace {
 
-[[noreturn]] void Fail(const std::filesystem::path& target, int error) {
-  throw std::runtime_error("Cannot create file \"" + target.string() + "\". " + std::strerror(error));
+[[noreturn]] void Fail(const SystemPath& target, int error) {
+  throw std::runtime_error("Cannot create file \"" + target + "\". " + std::strerror(error));
 }
 
-std::filesystem::path FolderOf(const std::filesystem::path& target) {
-  return target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+SystemPath FolderOf(const SystemPath& target) {
+  const std::size_t slash = target.rfind('/');
+  if (slash == SystemPath::npos) return ".";
+  return slash == 0 ? "/" : target.substr(0, slash);
 }
 
 }  // namespace
 
-ReplacingFile::ReplacingFile(std::filesystem::path target) : target_(std::move(target)) {
-  std::string name = (FolderOf(target_) / ".zandor-XXXXXX").string();
+ReplacingFile::ReplacingFile(SystemPath target) : target_(std::move(target)) {
+  std::string name = FolderOf(target_) + "/.zandor-XXXXXX";
   const int fd = mkstemp(name.data());
   if (fd < 0) Fail(target_, errno);
   temporary_ = name;
   stream_ = fdopen(fd, "wb");
+  // libjpeg hands over 4 KB at a time; a larger buffer writes a screen
+  // picture in a few calls rather than seventy.
+  if (stream_) std::setvbuf(stream_, nullptr, _IOFBF, kStreamBuffer);
   if (!stream_) {
     const int error = errno;
     close(fd);

@@ -6,15 +6,35 @@
 #include <io.h>
 
 #include <cstdio>
-#include <cwchar>
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "ReplacingFile.h"
+#include "win/WinText.h"
 
 namespace zandor {
 namespace {
+
+// Digits by hand: swprintf and std::to_wstring would bring the C runtime's
+// wide formatting (some 12 KB) into the program for these two numbers.
+std::wstring Decimal(DWORD value) {
+  wchar_t digits[10];
+  wchar_t* first = std::end(digits);
+  do {
+    *--first = static_cast<wchar_t>(L'0' + value % 10);
+    value /= 10;
+  } while (value);
+  return std::wstring(first, std::end(digits));
+}
+
+// "\zshXXXX.tmp", the number in four upper-case hex digits.
+std::wstring TemporaryName(unsigned number) {
+  std::wstring name = L"\\zsh0000.tmp";
+  for (std::size_t i = 7; i >= 4; --i, number >>= 4) name[i] = L"0123456789ABCDEF"[number & 0xF];
+  return name;
+}
 
 std::string SystemMessage(DWORD error) {
   wchar_t* text = nullptr;
@@ -25,25 +45,17 @@ std::string SystemMessage(DWORD error) {
   LocalFree(text);
   while (!wide.empty() && (wide.back() == L'\n' || wide.back() == L'\r' || wide.back() == L' '))
     wide.pop_back();
-  if (wide.empty()) wide = L"Error " + std::to_wstring(error);
-  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                       nullptr, nullptr);
-  std::string utf8(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), size, nullptr,
-                      nullptr);
-  return utf8;
+  if (wide.empty()) wide = L"Error " + Decimal(error);
+  return win::ToUtf8(wide);
 }
 
-[[noreturn]] void Fail(const std::filesystem::path& target, DWORD error) {
-  const std::u8string name = target.u8string();
-  throw std::runtime_error("Cannot create file \"" + std::string(name.begin(), name.end()) + "\". " +
-                           SystemMessage(error));
+[[noreturn]] void Fail(const std::wstring& target, DWORD error) {
+  throw std::runtime_error("Cannot create file \"" + win::ToUtf8(target) + "\". " + SystemMessage(error));
 }
 
 // The path in the form that lifts MAX_PATH from the file functions: whole,
 // with no "." or "..", behind \\?\ (\\?\UNC\ for a share).
-std::wstring LongPath(const std::filesystem::path& path) {
-  const std::wstring given = path.wstring();
+std::wstring LongPath(const std::wstring& given) {
   if (given.starts_with(L"\\\\?\\")) return given;
   std::wstring full(GetFullPathNameW(given.c_str(), 0, nullptr, nullptr), L'\0');
   full.resize(GetFullPathNameW(given.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr));
@@ -52,15 +64,22 @@ std::wstring LongPath(const std::filesystem::path& path) {
   return L"\\\\?\\" + full;
 }
 
+// The folder that `target` goes into, in the long form: everything before
+// the last separator of its whole path ("." for a bare name that cannot be
+// made whole).
+std::wstring FolderOf(const std::wstring& target) {
+  const std::wstring whole = LongPath(target);
+  const std::size_t separator = whole.find_last_of(L"\\/");
+  return separator == std::wstring::npos ? std::wstring(L".") : whole.substr(0, separator);
+}
+
 // Creates a file under a name of the GetTempFileNameW pattern (zshXXXX.tmp)
 // that nobody else holds. GetTempFileNameW itself takes no folder longer
 // than MAX_PATH.
 HANDLE CreateTemporary(const std::wstring& folder, std::wstring& name) {
   const DWORD start = GetTickCount();
   for (DWORD i = 0; i < 0x10000; ++i) {
-    wchar_t suffix[16];
-    swprintf(suffix, std::size(suffix), L"\\zsh%04X.tmp", static_cast<unsigned>((start + i) & 0xFFFF));
-    name = folder + suffix;
+    name = folder + TemporaryName(static_cast<unsigned>((start + i) & 0xFFFF));
     const HANDLE file =
         CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return file;
@@ -71,8 +90,8 @@ HANDLE CreateTemporary(const std::wstring& folder, std::wstring& name) {
 
 }  // namespace
 
-ReplacingFile::ReplacingFile(std::filesystem::path target) : target_(std::move(target)) {
-  const std::wstring folder = LongPath(target_.has_parent_path() ? target_.parent_path() : L".");
+ReplacingFile::ReplacingFile(SystemPath target) : target_(std::move(target)) {
+  const std::wstring folder = FolderOf(target_);
   std::wstring name;
   const HANDLE file = CreateTemporary(folder, name);
   if (file == INVALID_HANDLE_VALUE) Fail(target_, GetLastError());
@@ -80,6 +99,9 @@ ReplacingFile::ReplacingFile(std::filesystem::path target) : target_(std::move(t
   const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_WRONLY | _O_BINARY);
   if (fd < 0) CloseHandle(file);
   stream_ = fd < 0 ? nullptr : _fdopen(fd, "wb");
+  // libjpeg hands over 4 KB at a time; a larger buffer writes a screen
+  // picture in a few calls rather than seventy.
+  if (stream_) std::setvbuf(stream_, nullptr, _IOFBF, kStreamBuffer);
   if (!stream_) {
     if (fd >= 0) _close(fd);
     DeleteFileW(name.c_str());

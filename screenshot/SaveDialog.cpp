@@ -21,9 +21,43 @@ std::wstring DialogFilter(const wchar_t* filter) {
   return result;
 }
 
+// The dialog's library, and the shell libraries it brings in, loaded at the
+// first screenshot rather than at start: many players never take one.
+struct DialogLibrary {
+  decltype(&GetSaveFileNameW) getSaveFileName = nullptr;
+  decltype(&CommDlgExtendedError) extendedError = nullptr;
+  DWORD loadError = 0;
+};
+
+template <typename Function>
+Function Find(HMODULE module, const char* name) {
+  // Through void (*)(), which a function pointer may be cast to and from
+  // without a warning about their types.
+  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+}
+
+const DialogLibrary& Comdlg32() {
+  static const DialogLibrary library = [] {
+    DialogLibrary l;
+    // Kept for the life of the process, as an import would be.
+    const HMODULE module = LoadLibraryW(L"comdlg32.dll");
+    if (module) {
+      l.getSaveFileName = Find<decltype(l.getSaveFileName)>(module, "GetSaveFileNameW");
+      l.extendedError = Find<decltype(l.extendedError)>(module, "CommDlgExtendedError");
+    }
+    if (!l.getSaveFileName || !l.extendedError) l.loadError = GetLastError();
+    return l;
+  }();
+  return library;
+}
+
 }  // namespace
 
 bool TSaveDialog::Execute(HWND parent) {
+  const DialogLibrary& dialogs = Comdlg32();
+  if (!dialogs.getSaveFileName || !dialogs.extendedError) {
+    throw std::runtime_error("Cannot open the save dialog (error " + std::to_string(dialogs.loadError) + ")");
+  }
   const std::wstring filter = DialogFilter(design_.filter);
   std::vector<wchar_t> name(kNameRoom, L'\0');
   std::copy_n(fileName_.c_str(), std::min<size_t>(fileName_.size(), kNameRoom - 1), name.data());
@@ -39,16 +73,16 @@ bool TSaveDialog::Execute(HWND parent) {
   // whatever folder the user picks.
   ofn.Flags = design_.options | OFN_EXPLORER | OFN_NOCHANGEDIR;
 
-  BOOL confirmed = GetSaveFileNameW(&ofn);
-  if (!confirmed && CommDlgExtendedError() == FNERR_INVALIDFILENAME) {
+  BOOL confirmed = dialogs.getSaveFileName(&ofn);
+  if (!confirmed && dialogs.extendedError() == FNERR_INVALIDFILENAME) {
     // The remembered name is refused before the dialog shows (its folder may
     // be gone): open it empty rather than not at all.
     name[0] = L'\0';
-    confirmed = GetSaveFileNameW(&ofn);
+    confirmed = dialogs.getSaveFileName(&ofn);
   }
   if (!confirmed) {
     // Cancel leaves no error; anything else would otherwise look like one.
-    if (const DWORD error = CommDlgExtendedError()) {
+    if (const DWORD error = dialogs.extendedError()) {
       throw std::runtime_error("Cannot open the save dialog (error " + std::to_string(error) + ")");
     }
     return false;

@@ -41,21 +41,23 @@ ScreenPixels CopyScreen(HDC screen, const RECT& source) {
   return ScreenPixels(std::move(bitmap), bits, width, height);
 }
 
-}  // namespace
-
-RgbImage ScreenPixels::ToRgb() const {
-  RgbImage image{width_, height_, {}};
-  const std::size_t count = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
-  image.pixels.resize(count * 3);
-  const std::uint8_t* from = bits_;
-  std::uint8_t* to = image.pixels.data();
-  for (std::size_t i = 0; i < count; ++i, from += 4, to += 3) {
-    to[0] = from[2];
-    to[1] = from[1];
-    to[2] = from[0];
-  }
-  return image;
+// The window manager's frame bounds. dwmapi is loaded at the first capture
+// rather than at start: many players never take one.
+HRESULT ExtendedFrameBounds(HWND window, RECT& rect) {
+  using Function = decltype(&DwmGetWindowAttribute);
+  static const Function get = []() -> Function {
+    // Kept for the life of the process, as an import would be.
+    const HMODULE dwmapi = LoadLibraryW(L"dwmapi.dll");
+    if (!dwmapi) return nullptr;
+    // Through void (*)(), which a function pointer may be cast to and from
+    // without a warning about their types.
+    return reinterpret_cast<Function>(
+        reinterpret_cast<void (*)()>(GetProcAddress(dwmapi, "DwmGetWindowAttribute")));
+  }();
+  return get ? get(window, DWMWA_EXTENDED_FRAME_BOUNDS, &rect, sizeof rect) : E_NOTIMPL;
 }
+
+}  // namespace
 
 std::optional<RECT> VisibleRect(HWND window) {
   // Wine without a window manager shows a minimised window as a strip of its
@@ -66,7 +68,7 @@ std::optional<RECT> VisibleRect(HWND window) {
   // frame bounds leave them out, so no strips of the windows behind get into
   // the picture. Wine reports no such bounds: the window rectangle is then
   // what shows.
-  if (FAILED(DwmGetWindowAttribute(window, DWMWA_EXTENDED_FRAME_BOUNDS, &rect, sizeof rect)) &&
+  if (FAILED(ExtendedFrameBounds(window, rect)) &&
       !GetWindowRect(window, &rect)) {
     return std::nullopt;
   }

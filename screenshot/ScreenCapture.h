@@ -7,24 +7,15 @@
 #include <cstdint>
 #include <optional>
 #include <utility>
-#include <vector>
 
 #include "screenshot/JpegWriter.h"
 #include "win/UniqueHandle.h"
 
 namespace zandor {
 
-struct RgbImage {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> pixels;  // rows top to bottom, R, G, B
-
-  RgbView View() const { return {width, height, static_cast<std::size_t>(width) * 3, pixels}; }
-};
-
-// A capture as the screen copy left it: a 32-bit top-down bitmap. It becomes
-// RGB only when it is saved, so that the capture itself costs no more than
-// the copy.
+// A capture as the screen copy left it: a 32-bit top-down bitmap, which the
+// JPEG writer reads as it is, so that neither the capture nor the saving
+// copies the pixels again.
 class ScreenPixels {
  public:
   ScreenPixels(win::UniqueBitmap bitmap, const void* bits, int width, int height)
@@ -35,7 +26,10 @@ class ScreenPixels {
 
   int Width() const { return width_; }
   int Height() const { return height_; }
-  RgbImage ToRgb() const;
+  PixelView View() const {
+    const std::size_t stride = static_cast<std::size_t>(width_) * 4;
+    return {width_, height_, stride, {bits_, stride * static_cast<std::size_t>(height_)}, PixelFormat::kBgrx};
+  }
 
  private:
   win::UniqueBitmap bitmap_;

@@ -56,7 +56,7 @@ void TakeScreenshot(HWND mainWindow, TSaveDialog& saveDialog, bool& busy) {
   const std::optional<ScreenPixels> capture = CaptureForegroundWindow();
   if (!capture) return;
   ForceForegroundWindow(mainWindow);  // the dialog follows either way
-  if (saveDialog.Execute(mainWindow)) WriteJpeg(capture->ToRgb().View(), saveDialog.FileName());
+  if (saveDialog.Execute(mainWindow)) WriteJpeg(capture->View(), saveDialog.FileName());
 }
 
 bool ForceForegroundWindow(HWND window) {

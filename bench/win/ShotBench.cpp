@@ -4,7 +4,7 @@
 //     rectangle, the screen's device context, the copy, the pixels held)
 //     beside a bare BitBlt of the same rectangle into a bitmap, 30 of each,
 //     interleaved;
-//  2. the saving of those pixels: their conversion to RGB and WriteJpeg;
+//  2. the saving of those pixels: WriteJpeg of the 32-bit capture as it is;
 //  3. with ZANDOR_EXE given: the time from Win+Up (WM_HOTKEY as the system
 //     posts it to Zandor's main window) to its save dialog showing, 10 times.
 // run-shot-bench.sh drives it on a screen of its own; prints figures.
@@ -159,10 +159,10 @@ int CaptureFigures(HWND picture) {
   std::vector<double> encode;
   for (int i = 0; i < 10; ++i) {
     const auto start = Clock::now();
-    WriteJpeg(image->ToRgb().View(), path);
+    WriteJpeg(image->View(), path);
     encode.push_back(Milliseconds(Clock::now() - start));
   }
-  PrintRow("RGB conversion and WriteJpeg", Summary(encode));
+  PrintRow("WriteJpeg of the 32-bit capture", Summary(encode));
   DeleteFileW(path.c_str());
   return 0;
 }

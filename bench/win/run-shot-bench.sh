@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The screenshot's figures: the JPEG encoding natively beside cjpeg and
-# stb_image_write, then under Wine on a 1920 x 1080 screen of its own the
-# capture beside a bare BitBlt and Win+Up to the save dialog.
+# The screenshot's figures: the saving natively beside libjpeg-turbo's own
+# compression to memory and stb_image_write, then under Wine on a 1920 x 1080
+# screen of its own the capture beside a bare BitBlt and Win+Up to the save
+# dialog.
 # Builds nothing: run `cmake --build --preset native` and
 # `cmake --build --preset windows` first.
 #

@@ -29,7 +29,9 @@ struct TestImage {
   size_t stride;
   std::vector<std::uint8_t> pixels;
 
-  RgbView View() const { return {width, height, stride, pixels}; }
+  PixelFormat format = PixelFormat::kRgb;
+
+  PixelView View() const { return {width, height, stride, pixels, format}; }
 };
 
 // The simulated game's colours, and a few far apart.
@@ -51,6 +53,40 @@ TestImage Blocks(int width, int height, size_t padding = 0) {
       p[0] = static_cast<std::uint8_t>(c.r);
       p[1] = static_cast<std::uint8_t>(c.g);
       p[2] = static_cast<std::uint8_t>(c.b);
+    }
+  }
+  return image;
+}
+
+// Pixels with no two neighbours alike, so that every step of the colour
+// conversion shows in the file.
+TestImage Noise(int width, int height, size_t padding) {
+  TestImage image{width, height, static_cast<size_t>(width) * 3 + padding, {}};
+  image.pixels.assign(image.stride * static_cast<size_t>(height), 0xA5);
+  std::uint32_t seed = 7;
+  for (int y = 0; y < height; ++y) {
+    std::uint8_t* row = image.pixels.data() + static_cast<size_t>(y) * image.stride;
+    for (size_t i = 0; i < static_cast<size_t>(width) * 3; ++i) {
+      seed = seed * 1664525u + 1013904223u;
+      row[i] = static_cast<std::uint8_t>(seed >> 24);
+    }
+  }
+  return image;
+}
+
+// The same pixels as a 32-bit bitmap holds them: B, G, R and a fourth byte
+// that means nothing (filled with garbage here), `padding` bytes after each row.
+TestImage AsBgrx(const TestImage& rgb, size_t padding) {
+  TestImage image{rgb.width, rgb.height, static_cast<size_t>(rgb.width) * 4 + padding, {}, PixelFormat::kBgrx};
+  image.pixels.assign(image.stride * static_cast<size_t>(rgb.height), 0x5A);
+  for (int y = 0; y < rgb.height; ++y) {
+    const std::uint8_t* from = rgb.pixels.data() + static_cast<size_t>(y) * rgb.stride;
+    std::uint8_t* to = image.pixels.data() + static_cast<size_t>(y) * image.stride;
+    for (int x = 0; x < rgb.width; ++x, from += 3, to += 4) {
+      to[0] = from[2];
+      to[1] = from[1];
+      to[2] = from[0];
+      to[3] = static_cast<std::uint8_t>(x * 37 + y);
     }
   }
   return image;
@@ -146,6 +182,19 @@ TEST_P(JpegWriterSizeTest, DecodesToThePixelsGiven) {
   // One colour per MCU: only the colour conversion's rounding and the
   // quantization of flat blocks remain.
   EXPECT_LE(worst, 6);
+}
+
+// The capture is saved as the screen copy left it, 32 bits a pixel: the file
+// is the very one that the same pixels in RGB give.
+TEST_P(JpegWriterSizeTest, BgrxGivesTheSameBytesAsRgb) {
+  const SizeCase c = GetParam();
+  const TestImage rgb = Noise(c.width, c.height, c.padding);
+  WriteJpeg(rgb.View(), folder() / "rgb.jpg");
+  WriteJpeg(AsBgrx(rgb, c.padding * 4).View(), folder() / "bgrx.jpg");
+
+  const std::string fromRgb = ReadFile(folder() / "rgb.jpg");
+  EXPECT_EQ(jpegtest::ReadMarkers(fromRgb).components, 3);
+  EXPECT_TRUE(fromRgb == ReadFile(folder() / "bgrx.jpg")) << "the files differ";
 }
 
 using JpegQualityTest = JpegWriterTest;

@@ -25,8 +25,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cwctype>
 #include <deque>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
@@ -240,6 +242,61 @@ std::string Describe(const Usage& u) {
                 u.user, u.gdi, u.handles, u.windows, u.privateBytes / 1024.0, u.workingSet / 1024.0);
 }
 
+// The file names of the modules the process has loaded, lower case, sorted.
+std::vector<std::wstring> ModulesOf(const Process& process) {
+  std::vector<HMODULE> modules(256);
+  DWORD needed = 0;
+  while (EnumProcessModulesEx(process.Handle(), modules.data(),
+                              static_cast<DWORD>(modules.size() * sizeof(HMODULE)), &needed, LIST_MODULES_ALL) &&
+         needed > modules.size() * sizeof(HMODULE)) {
+    modules.resize(needed / sizeof(HMODULE));
+  }
+  modules.resize(std::min<size_t>(modules.size(), needed / sizeof(HMODULE)));
+  std::vector<std::wstring> names;
+  for (HMODULE module : modules) {
+    wchar_t name[MAX_PATH];
+    const DWORD length = GetModuleBaseNameW(process.Handle(), module, name, MAX_PATH);
+    std::wstring n(name, length);
+    std::transform(n.begin(), n.end(), n.begin(), [](wchar_t c) { return static_cast<wchar_t>(towlower(c)); });
+    if (!n.empty()) names.push_back(n);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Those of `more` that `fewer` lacks (the program's own file among them), by name.
+std::string ModulesBeyond(const std::vector<std::wstring>& more, const std::vector<std::wstring>& fewer) {
+  std::vector<std::wstring> extra;
+  std::set_difference(more.begin(), more.end(), fewer.begin(), fewer.end(), std::back_inserter(extra));
+  std::string text = Format("%zu:", extra.size());
+  for (const std::wstring& name : extra) text += " " + ToUtf8(name);
+  return text;
+}
+
+// A program as it started and then stood idle.
+struct Footprint {
+  double startMs = 0;
+  Usage idle;
+  std::vector<std::wstring> modules;
+};
+
+constexpr int kStarts = 3;
+
+// The median of each figure on its own; the rest from the last start.
+Footprint MedianOf(const std::vector<Footprint>& runs) {
+  const auto median = [&](auto field) {
+    std::vector<double> values;
+    for (const Footprint& f : runs) values.push_back(static_cast<double>(field(f)));
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+  };
+  Footprint m = runs.back();
+  m.startMs = median([](const Footprint& f) { return f.startMs; });
+  m.idle.privateBytes = static_cast<SIZE_T>(median([](const Footprint& f) { return f.idle.privateBytes; }));
+  m.idle.workingSet = static_cast<SIZE_T>(median([](const Footprint& f) { return f.idle.workingSet; }));
+  return m;
+}
+
 // Objects, handles and memory may wander a little with the system's and the
 // runtime's caches. The windows may not grow at all: the forms make theirs at
 // start-up and keep them, and nothing in the match opens a message box (one
@@ -304,24 +361,35 @@ int Run(const Args& args) {
       "Soak: %d catches in %d lines, feed %s\n", args.catches, totalLines,
       args.stepwise.empty() ? "in one step" : ToUtf8(L"written line by line, " + args.stepwise).c_str()));
 
-  // The footprint beside a bare program, both idle.
-  const auto bareStarted = Clock::now();
-  Process bare(BuiltBareWindow(), L"", folder.Root());
-  const double bareMs = StartMs([&] { return bare.WaitWindow(L"ZandorBareWindow", true); }, bareStarted);
-  Sleep(2000);
-  const Usage bareIdle = UsageOf(bare);
-  bare.Terminate();
-
   std::wstring gameArgs =
       L"--title \"Рыбалка — Марафон\" --script \"" + script + L"\" --log \"" + log + L"\"";
   if (!args.stepwise.empty()) gameArgs += L" --stepwise " + args.stepwise;
   SimGame game(gameArgs);
   game.Pause();
-  const auto zandorStarted = Clock::now();
+
+  // The footprint beside a bare program, both idle beside the paused game:
+  // each started kStarts times, in turn, so that neither gains from starting
+  // second; medians. The match's own Zandor starts after them.
+  std::vector<Footprint> bareRuns, zandorRuns;
+  for (int i = 0; i < kStarts; ++i) {
+    {
+      const auto started = Clock::now();
+      Process bare(BuiltBareWindow(), L"", folder.Root());
+      const double ms = StartMs([&] { return bare.WaitWindow(L"ZandorBareWindow", true); }, started);
+      Sleep(2000);
+      bareRuns.push_back({ms, UsageOf(bare), ModulesOf(bare)});
+      bare.Terminate();
+    }
+    {
+      const auto started = Clock::now();
+      Zandor zandor(folder);
+      const double ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+      Sleep(2000);
+      zandorRuns.push_back({ms, UsageOf(zandor.process()), ModulesOf(zandor.process())});
+    }
+  }
+  const Footprint bare = MedianOf(bareRuns), zandor = MedianOf(zandorRuns);
   Zandor app(folder);
-  const double zandorMs = std::chrono::duration<double, std::milli>(Clock::now() - zandorStarted).count();
-  Sleep(2000);
-  const Usage zandorIdle = UsageOf(app.process());
 
   SetText(app.MainControl(ids::kEdVashNick), kNick);
   Click(app.MainControl(ids::kBtShowLog));
@@ -423,10 +491,18 @@ int Run(const Args& args) {
   Say(Format("  after the first minute  %s\n  at the end              %s  %s\n",
              Describe(*firstMinute).c_str(), Describe(end).c_str(), flat ? "(flat)" : "(GREW)"));
   Say(Format(
-      "Footprint under Wine:\n  bare Win32 program  window in %6.0f ms  idle  %s\n"
+      "Footprint under Wine (medians of %d starts each, in turn):\n"
+      "  bare Win32 program  window in %6.0f ms  idle  %s\n"
       "  Zandor              window in %6.0f ms  idle  %s\n"
       "  Zandor after the match                     %s\n",
-      bareMs, Describe(bareIdle).c_str(), zandorMs, Describe(zandorIdle).c_str(), Describe(end).c_str()));
+      kStarts, bare.startMs, Describe(bare.idle).c_str(), zandor.startMs, Describe(zandor.idle).c_str(),
+      Describe(end).c_str()));
+  Say(Format("  Zandor / bare: start %.2fx, idle private bytes %.2fx, idle working set %.2fx\n",
+             zandor.startMs / bare.startMs,
+             static_cast<double>(zandor.idle.privateBytes) / static_cast<double>(bare.idle.privateBytes),
+             static_cast<double>(zandor.idle.workingSet) / static_cast<double>(bare.idle.workingSet)));
+  Say(Format("  modules %zu beside %zu; loaded by Zandor at start, not by the bare program, %s\n",
+             zandor.modules.size(), bare.modules.size(), ModulesBeyond(zandor.modules, bare.modules).c_str()));
   Say(JournalFigures(folder.App() + L"\\Журнал"));
   Say(Format("soak: %d catches, %d miscounted places, resources %s\n", args.catches, miscounts,
              flat ? "flat" : "grew"));
