@@ -133,9 +133,10 @@ void TFrmTablica::ShowTable() {
   int own = -1;
   for (int i = 0; i < count; ++i) {
     const TableRow row = TableRowOf(*FishTable, i);
-    SetCell(i, 0, std::to_wstring(row.place));
+    // Through std::to_string: std::to_wstring brings the C runtime's wide printf.
+    SetCell(i, 0, win::FromUtf8(std::to_string(row.place)));
     SetCell(i, 1, win::FromCp1251(row.player));
-    SetCell(i, 2, std::to_wstring(row.catches));
+    SetCell(i, 2, win::FromUtf8(std::to_string(row.catches)));
     SetCell(i, 3, win::FromCp1251(row.best));
     if (own < 0 && row.player == Nick) own = i;
   }
