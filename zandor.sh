@@ -14,7 +14,7 @@ CACHE=${ZANDOR_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zandor}
 PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev googletest libbenchmark-dev
   libjpeg62-turbo-dev g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
   binutils-mingw-w64-x86-64 nasm wine64 wine64-preloader fonts-wine fonts-liberation2 xvfb xauth x11-apps imagemagick dpkg-dev util-linux
-  locales xdotool libstb-dev libjpeg-turbo-progs)
+  locales xdotool libstb-dev)
 FUZZ_SECONDS=${ZANDOR_FUZZ_SECONDS:-30}
 
 log() { printf 'zandor: %s\n' "$*" >&2; }
