@@ -70,10 +70,6 @@ SystemNames WindowsNames() {
   };
 }
 
-SettingsLocation SettingsPath() {
-  std::wstring folder = win::ExecutablePath();
-  folder.resize(folder.find_last_of(L"\\:") + 1);
-  return LocateSettings(folder, WindowsNames());
-}
+SettingsLocation SettingsPath() { return LocateSettings(win::ExecutableFolder(), WindowsNames()); }
 
 }  // namespace zandor

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <iterator>
 #include <string_view>
 
 #include "TablicaIds.h"
@@ -82,6 +83,13 @@ void TFrmTablica::FormCreate() {
   const int width = ini.ReadInteger(kSection, "W", frame.right - frame.left);
   const int height = ini.ReadInteger(kSection, "H", frame.bottom - frame.top);
   SetWindowPos(Handle(), nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Moved to a monitor of another scale: the columns follow the font.
+void TFrmTablica::DpiChanged() {
+  for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i) {
+    ListView_SetColumnWidth(Control(kLvTablica), i, Scale(kColumns[i].width));
+  }
 }
 
 RECT TFrmTablica::Frame() const {
@@ -191,6 +199,7 @@ LRESULT TFrmTablica::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
       MoveWindow(Control(kLvTablica), 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
       return 0;
+
     case WM_NOTIFY: {
       auto& header = *reinterpret_cast<NMHDR*>(lParam);
       if (header.idFrom != static_cast<UINT_PTR>(kLvTablica)) break;

@@ -35,6 +35,7 @@ class TFrmTablica : public win::Form {
 
  private:
   void FormCreate() override;
+  void DpiChanged() override;
   LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
   void OnCommand(int id, int code) override;
 

@@ -90,6 +90,7 @@ LRESULT Form::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_DPICHANGED: {
       ApplyDpi(HIWORD(wParam));
       SetFrameRect(*reinterpret_cast<const RECT*>(lParam));
+      DpiChanged();
       return 0;
     }
     case WM_CTLCOLORSTATIC: {

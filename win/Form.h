@@ -70,6 +70,8 @@ class Form {
   void Create(HWND owner);
   virtual void Loaded() {}  // fill the controls' design-time content
   virtual void FormCreate() {}
+  // After the controls were laid out again for a new DPI (WM_DPICHANGED).
+  virtual void DpiChanged() {}
 
   // The form's own messages; unhandled ones go to DefWindowProcW.
   virtual LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam);

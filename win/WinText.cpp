@@ -1,5 +1,7 @@
 #include "WinText.h"
 
+#include "Executable.h"
+
 namespace zandor::win {
 
 std::wstring ToWide(std::string_view text, UINT codePage) {
@@ -39,8 +41,7 @@ std::wstring WindowText(HWND hwnd) {
 
 const std::wstring& ApplicationTitle() {
   static const std::wstring title = [] {
-    wchar_t path[MAX_PATH + 1] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    const std::wstring path = ExecutablePath();
     std::wstring_view name(path);
     name = name.substr(name.find_last_of(L"\\/:") + 1);
     name = name.substr(0, name.find(L'.'));

@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "app/MainIds.h"
+#include "journal/JournalText.h"
 #include "overlay/UlovIds.h"
 #include "stats/Cp1251.h"
 #include "stats/uFishCount.h"
@@ -247,7 +248,8 @@ std::vector<std::wstring> ModulesOf(const Process& process) {
   std::vector<HMODULE> modules(256);
   DWORD needed = 0;
   while (EnumProcessModulesEx(process.Handle(), modules.data(),
-                              static_cast<DWORD>(modules.size() * sizeof(HMODULE)), &needed, LIST_MODULES_ALL) &&
+                              static_cast<DWORD>(modules.size() * sizeof(HMODULE)), &needed,
+                              LIST_MODULES_ALL) &&
          needed > modules.size() * sizeof(HMODULE)) {
     modules.resize(needed / sizeof(HMODULE));
   }
@@ -257,7 +259,8 @@ std::vector<std::wstring> ModulesOf(const Process& process) {
     wchar_t name[MAX_PATH];
     const DWORD length = GetModuleBaseNameW(process.Handle(), module, name, MAX_PATH);
     std::wstring n(name, length);
-    std::transform(n.begin(), n.end(), n.begin(), [](wchar_t c) { return static_cast<wchar_t>(towlower(c)); });
+    std::transform(n.begin(), n.end(), n.begin(),
+                   [](wchar_t c) { return static_cast<wchar_t>(towlower(c)); });
     if (!n.empty()) names.push_back(n);
   }
   std::sort(names.begin(), names.end());
@@ -326,15 +329,7 @@ std::string JournalFigures(const std::wstring& journalFolder) {
   do {
     const std::string text = ReadBytes(journalFolder + L"\\" + found.cFileName).value_or("");
     bytes += static_cast<long long>(text.size());
-    for (size_t at = 0; at < text.size(); at = text.find('\n', at) + 1) {
-      const size_t start = text.compare(at, 3, "\xEF\xBB\xBF") == 0 ? at + 3 : at;
-      if (text.compare(start, 2, "# ") == 0) {
-        ++marks;
-      } else if (start < text.size() && text[start] != '\r' && text[start] != '\n') {
-        ++catches;
-      }
-      if (text.find('\n', at) == std::string::npos) break;
-    }
+    for (const journal::Entry& entry : journal::ParseJournal(text).entries) ++(entry.mark ? marks : catches);
   } while (FindNextFileW(search, &found));
   FindClose(search);
   return Format("Journal: %lld bytes, %d catch lines, %d marks: %.0f bytes per 1,000 catches\n", bytes,
@@ -490,19 +485,20 @@ int Run(const Args& args) {
   const bool flat = Flat(*firstMinute, end);
   Say(Format("  after the first minute  %s\n  at the end              %s  %s\n",
              Describe(*firstMinute).c_str(), Describe(end).c_str(), flat ? "(flat)" : "(GREW)"));
-  Say(Format(
-      "Footprint under Wine (medians of %d starts each, in turn):\n"
-      "  bare Win32 program  window in %6.0f ms  idle  %s\n"
-      "  Zandor              window in %6.0f ms  idle  %s\n"
-      "  Zandor after the match                     %s\n",
-      kStarts, bare.startMs, Describe(bare.idle).c_str(), zandor.startMs, Describe(zandor.idle).c_str(),
-      Describe(end).c_str()));
+  Say(
+      Format("Footprint under Wine (medians of %d starts each, in turn):\n"
+             "  bare Win32 program  window in %6.0f ms  idle  %s\n"
+             "  Zandor              window in %6.0f ms  idle  %s\n"
+             "  Zandor after the match                     %s\n",
+             kStarts, bare.startMs, Describe(bare.idle).c_str(), zandor.startMs,
+             Describe(zandor.idle).c_str(), Describe(end).c_str()));
   Say(Format("  Zandor / bare: start %.2fx, idle private bytes %.2fx, idle working set %.2fx\n",
              zandor.startMs / bare.startMs,
              static_cast<double>(zandor.idle.privateBytes) / static_cast<double>(bare.idle.privateBytes),
              static_cast<double>(zandor.idle.workingSet) / static_cast<double>(bare.idle.workingSet)));
   Say(Format("  modules %zu beside %zu; loaded by Zandor at start, not by the bare program, %s\n",
-             zandor.modules.size(), bare.modules.size(), ModulesBeyond(zandor.modules, bare.modules).c_str()));
+             zandor.modules.size(), bare.modules.size(),
+             ModulesBeyond(zandor.modules, bare.modules).c_str()));
   Say(JournalFigures(folder.App() + L"\\Журнал"));
   Say(Format("soak: %d catches, %d miscounted places, resources %s\n", args.catches, miscounts,
              flat ? "flat" : "grew"));
