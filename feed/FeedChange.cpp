@@ -3,6 +3,39 @@
 #include <algorithm>
 
 namespace zandor {
+namespace {
+
+// Game windows whose lines are kept besides the one read now.
+constexpr size_t kOtherWindows = 8;
+
+// How many lines from the top both reads show alike.
+int SameFromTop(const FeedTexts& a, const FeedTexts& b) {
+  int k = 0;
+  while (k < 4 && a[k] == b[k]) ++k;
+  return k;
+}
+
+// The read's top line is the one counted last and the lines under it are not
+// as remembered: the game is writing the next line from the bottom up, or the
+// remembered lines under the top were never shown together. Nothing above the
+// top line is new. (Right after a clear the top is no line counted.)
+bool TopCounted(const RememberedTexts& prev, const FeedTexts& now, int newLines) {
+  return newLines == 4 && !prev[0].empty() && now[0] == prev[0];
+}
+
+// A read taken while the game writes from the bottom up shows one line twice,
+// one under the other: the lines as they stand, each once.
+std::vector<std::string> Distinct(const FeedTexts& read) {
+  std::vector<std::string> lines{read[0]};
+  for (int k = 1; k < 4; ++k) {
+    if (read[k] != read[k - 1]) lines.push_back(read[k]);
+  }
+  return lines;
+}
+
+RememberedTexts TopThree(const FeedTexts& read) { return {read[0], read[1], read[2]}; }
+
+}  // namespace
 
 int NewLineCount(const RememberedTexts& prev, const FeedTexts& now) {
   if (prev[0] == now[0] && prev[1] == now[1] && prev[2] == now[2]) return 0;
@@ -18,38 +51,80 @@ RememberedTexts AfterNewLines(const RememberedTexts& prev, const FeedTexts& now,
   return after;
 }
 
-std::vector<std::string> FeedSettler::Read(RememberedTexts& prev, const FeedTexts& now) {
-  const int newLines = NewLineCount(prev, now);
-  if (newLines == 0) {
+std::vector<std::string> FeedSettler::Read(RememberedTexts& prev, const FeedTexts& now, uintptr_t window,
+                                           ReadTime at) {
+  if (prev != left_) {
+    // The count started afresh: the lines it counts again are not to be
+    // counted by a read made before, and every window's lines are new to it.
+    pending_.reset();
+    others_.clear();
+  }
+  if (window != window_) SwitchWindow(prev, window);
+  std::vector<std::string> lines = Settle(prev, now, at);
+  left_ = prev;
+  return lines;
+}
+
+void FeedSettler::SwitchWindow(RememberedTexts& prev, uintptr_t window) {
+  // A read of one window confirms nothing of another.
+  pending_.reset();
+  const auto of = [](uintptr_t w) { return [w](const auto& kept) { return kept.first == w; }; };
+  std::erase_if(others_, of(window_));
+  if (window_ != 0) others_.emplace_back(window_, prev);
+  if (others_.size() > kOtherWindows) others_.erase(others_.begin());
+  // A window seen before goes on from its own lines, so switching between two
+  // counts neither's lines again; a new one, maybe the game's window made
+  // anew, from the lines of the last.
+  if (const auto kept = std::find_if(others_.begin(), others_.end(), of(window)); kept != others_.end()) {
+    prev = kept->second;
+    others_.erase(kept);
+  }
+  window_ = window;
+}
+
+std::vector<std::string> FeedSettler::Settle(RememberedTexts& prev, const FeedTexts& now, ReadTime at) {
+  if (NewLineCount(prev, now) == 0) {
     pending_.reset();
     return {};
   }
-  if (pending_) {
-    const FeedTexts& was = *pending_;
-    if (was[0] != prev[0] && now[0] != was[0]) {
-      // Its new top line has been overwritten or pushed down by a newer one:
-      // it counts, with the lines above the old top line unless that read
-      // fell within the game's writing (more than three, or a line twice).
-      int handed = NewLineCount(prev, was);
-      for (int k = 0; k < handed && handed < 4; ++k) {
-        if (was[k] == was[k + 1]) handed = 4;
-      }
-      if (handed == 4) handed = 1;
-      std::vector<std::string> lines(was.begin(), was.begin() + handed);
-      prev = AfterNewLines(prev, was, handed);
-      pending_.reset();
-      if (NewLineCount(prev, now) != 0) pending_ = now;
-      return lines;
-    }
-    // The new lines and the old top line below them.
-    const int shown = std::min(newLines + 1, 4);
-    if (std::equal(now.begin(), now.begin() + shown, was.begin())) {
-      pending_.reset();
-      prev = AfterNewLines(prev, now, newLines);
-      return {now.begin(), now.begin() + newLines};
-    }
+  if (!pending_) {
+    pending_ = Pending{now, at.endedMicros};
+    return {};
   }
-  pending_ = now;
+  const Pending was = *pending_;
+  const int wasNew = NewLineCount(prev, was.lines);
+  const bool wasTopCounted = TopCounted(prev, was.lines, wasNew);
+  // Down to the old top line; all four when it is not among them.
+  const int needed = wasTopCounted ? 4 : std::min(wasNew + 1, 4);
+  const int same = SameFromTop(was.lines, now);
+
+  // Timed from the end of the earlier read to the start of this one: a write
+  // that was due after any line the earlier read saw has been made by now.
+  if (same >= needed && at.beganMicros - was.endedMicros >= kSettleMicros) {
+    // Down to the old top line the lines stood still since the earlier read;
+    // the latest read shows best how the lines under them stand.
+    pending_.reset();
+    prev = TopThree(now);
+    if (wasTopCounted) return {};
+    return {was.lines.begin(), was.lines.begin() + wasNew};
+  }
+
+  if (now[0] != was.lines[0] && was.lines[0] != prev[0]) {
+    // The changed read's top line was pushed down or overwritten before a read
+    // could confirm it: a catch of its own, with the lines between it and the
+    // old top line. Without the old top line in sight, lines under the top
+    // may be older than it (the game writing from the top down).
+    const std::vector<std::string> shown = Distinct(was.lines);
+    const auto oldTop = std::find(shown.begin() + 1, shown.end(), prev[0]);
+    std::vector<std::string> lines(shown.begin(), oldTop == shown.end() ? shown.begin() + 1 : oldTop);
+    prev = TopThree(was.lines);
+    pending_.reset();
+    if (NewLineCount(prev, now) != 0) pending_ = Pending{now, at.endedMicros};
+    return lines;
+  }
+
+  // Not confirmed yet: the earlier read stays while this one shows what it does.
+  if (same < needed) pending_ = Pending{now, at.endedMicros};
   return {};
 }
 

@@ -4,8 +4,10 @@
 // A new line enters at the top and pushes the others down, so the old top
 // line, found further down, tells how many arrived.
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "state/FeedTexts.h"
@@ -21,26 +23,56 @@ int NewLineCount(const RememberedTexts& prev, const FeedTexts& now);
 // through the game's writing may still show old lines below them.
 RememberedTexts AfterNewLines(const RememberedTexts& prev, const FeedTexts& now, int newLines);
 
-// The game writes its four feed lines one after another, so a read can fall
-// between two writes and see a feed half old, half new. A changed read counts
-// once a second read, made later than the game's writes are apart, shows the
-// same new lines above the old top line (the old lines below may still be
-// moving down).
+// The game writes its four feed lines one after another, top first or bottom
+// first, so a read can fall between two writes and see a feed half old, half
+// new: a line missing (top first) or a line twice (bottom first).
 //
-// A new top line is always one of the game's new lines, whichever order it
-// writes them in: one that a newer line replaces on top before a read could
-// confirm it counts all the same.
+// A changed read counts once a second read, at least kSettleMicros later,
+// shows the same lines down to the old top line: the game's writes of one
+// change are less than that apart, so a read made in the middle of them would
+// see the next one. If the top line moves on before that, the changed read's
+// top line was a catch of its own: it counts, with the distinct lines between
+// it and the old top line.
+//
+// The remembered top line is always the newest line counted, and only lines
+// above it count, so a line never counts twice. Outside changes to the
+// remembered lines (the overlay's clear) and another game window each start
+// from what they left.
+// When a read of the four lines began and when it ended, on a monotonic clock.
+struct ReadTime {
+  int64_t beganMicros = 0;
+  int64_t endedMicros = 0;
+};
+
 class FeedSettler {
  public:
-  // The lines of the read `now` to hand over, newest first; `prev` then holds
-  // the top three as they will stand.
-  std::vector<std::string> Read(RememberedTexts& prev, const FeedTexts& now);
+  static constexpr int64_t kSettleMicros = 40'000;
+
+  // The lines of `now`, read from game window `window` at `at`, to hand
+  // over, newest first; `prev` then holds the top three as they will stand.
+  std::vector<std::string> Read(RememberedTexts& prev, const FeedTexts& now, uintptr_t window, ReadTime at);
   // A changed read waits for the read that confirms it.
   bool Confirming() const { return pending_.has_value(); }
+  // The feed went out of sight (the statistics off, the game gone): a changed
+  // read waits no longer.
   void Forget() { pending_.reset(); }
 
  private:
-  std::optional<FeedTexts> pending_;
+  struct Pending {
+    FeedTexts lines;
+    int64_t endedMicros;  // its lines stood so at least until then
+  };
+
+  std::vector<std::string> Settle(RememberedTexts& prev, const FeedTexts& now, ReadTime at);
+  void SwitchWindow(RememberedTexts& prev, uintptr_t window);
+
+  std::optional<Pending> pending_;
+  uintptr_t window_ = 0;
+  // `prev` as the last read left it: anything else means the count started
+  // afresh in between.
+  RememberedTexts left_;
+  // The remembered lines of the other game windows seen, the latest last.
+  std::vector<std::pair<uintptr_t, RememberedTexts>> others_;
 };
 
 }  // namespace zandor

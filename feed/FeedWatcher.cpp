@@ -14,6 +14,17 @@ namespace {
 
 FeedSettler settler;
 
+// When the feed was read: a changed read is confirmed by one made at least
+// FeedSettler::kSettleMicros later, however late the timer's message came.
+int64_t NowMicros() {
+  LARGE_INTEGER counter{};
+  LARGE_INTEGER frequency{};
+  QueryPerformanceCounter(&counter);
+  QueryPerformanceFrequency(&frequency);
+  return counter.QuadPart / frequency.QuadPart * 1'000'000 +
+         counter.QuadPart % frequency.QuadPart * 1'000'000 / frequency.QuadPart;
+}
+
 void ShowOverlayWhileGameInFront() {
   if (!StatsShown) return;
   const HWND front = GetForegroundWindow();
@@ -28,10 +39,13 @@ void ShowOverlayWhileGameInFront() {
 // Reads the four lines and hands the settled new ones over, newest first.
 // True while a changed read waits for the one that confirms it.
 bool ReadFeed() {
+  ReadTime at{NowMicros(), 0};
   for (int k = 0; k < 4; ++k) FeedLines[k] = ReadWindowText(FeedLineWnds[k]);
+  at.endedMicros = NowMicros();
   FishTable->SetNick(Nick);
 
-  const std::vector<std::string> lines = settler.Read(PrevLines, FeedLines);
+  const std::vector<std::string> lines =
+      settler.Read(PrevLines, FeedLines, reinterpret_cast<uintptr_t>(GameWnd), at);
   for (const std::string& line : lines) {
     JournalCatch(line);
     try {

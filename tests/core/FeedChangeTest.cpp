@@ -91,13 +91,26 @@ const SettleCase kSettleCases[] = {
      {"X", "A", "B"}},
 };
 
+// The reads of one game window, 50 ms apart, each taking 1 ms.
+class Reads {
+ public:
+  std::vector<std::string> Read(FeedSettler& settler, RememberedTexts& prev, const FeedTexts& feed) {
+    at_ += 50'000;
+    return settler.Read(prev, feed, 1, {at_, at_ + 1'000});
+  }
+
+ private:
+  int64_t at_ = 0;
+};
+
 TEST(FeedSettler, HandsOverNewLinesOnceASecondReadConfirmsThem) {
   for (const SettleCase& c : kSettleCases) {
     SCOPED_TRACE(c.what);
     FeedSettler settler;
+    Reads reads;
     RememberedTexts prev{"A", "B", "C"};
     for (size_t i = 0; i < c.reads.size(); ++i) {
-      EXPECT_EQ(settler.Read(prev, c.reads[i].feed), c.reads[i].handedOver) << "read " << i + 1;
+      EXPECT_EQ(reads.Read(settler, prev, c.reads[i].feed), c.reads[i].handedOver) << "read " << i + 1;
     }
     EXPECT_EQ(prev, c.after);
     EXPECT_FALSE(settler.Confirming());
@@ -105,15 +118,19 @@ TEST(FeedSettler, HandsOverNewLinesOnceASecondReadConfirmsThem) {
 }
 
 // The overlay's clear forgets the remembered top line between a read and its
-// confirmation: the four lines then shown count again, as after any clear.
-TEST(FeedSettler, AClearBeforeTheConfirmationCountsTheShownLinesAgain) {
+// confirmation: the four lines then shown count again, as after any clear,
+// once a read made after the clear is confirmed.
+TEST(FeedSettler, AClearBeforeTheConfirmationCountsTheShownLinesAgainOnce) {
   FeedSettler settler;
+  Reads reads;
   RememberedTexts prev{"A", "B", "C"};
   const FeedTexts feed{"X", "A", "B", "C"};
-  EXPECT_TRUE(settler.Read(prev, feed).empty());
+  EXPECT_TRUE(reads.Read(settler, prev, feed).empty());
   EXPECT_TRUE(settler.Confirming());
   prev[0].clear();
-  EXPECT_EQ(settler.Read(prev, feed), (std::vector<std::string>{"X", "A", "B", "C"}));
+  EXPECT_TRUE(reads.Read(settler, prev, feed).empty());
+  EXPECT_EQ(reads.Read(settler, prev, feed), (std::vector<std::string>{"X", "A", "B", "C"}));
+  EXPECT_TRUE(reads.Read(settler, prev, feed).empty());
 }
 
 }  // namespace
