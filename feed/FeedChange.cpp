@@ -5,8 +5,8 @@
 namespace zandor {
 namespace {
 
-// Game windows whose lines are kept besides the one read now.
-constexpr size_t kOtherWindows = 8;
+// The lines counted last, more than all game windows on a desktop show.
+constexpr size_t kCountedKept = 64;
 
 // How many lines from the top both reads show alike.
 int SameFromTop(const FeedTexts& a, const FeedTexts& b) {
@@ -55,31 +55,30 @@ std::vector<std::string> FeedSettler::Read(RememberedTexts& prev, const FeedText
                                            ReadTime at) {
   if (prev != left_) {
     // The count started afresh: the lines it counts again are not to be
-    // counted by a read made before, and every window's lines are new to it.
+    // counted by a read made before.
     pending_.reset();
-    others_.clear();
+    counted_.clear();
   }
-  if (window != window_) SwitchWindow(prev, window);
+  if (window != window_) {
+    // Another game window, or the game's window made anew: a read of one
+    // confirms nothing of the other, and its lines may have been counted from
+    // the other, so until it hands over a line of its own, none counted
+    // lately counts again.
+    pending_.reset();
+    window_ = window;
+    rejoined_ = true;
+  }
   std::vector<std::string> lines = Settle(prev, now, at);
+  if (rejoined_ && !lines.empty()) {
+    std::erase_if(lines, [&](const std::string& line) {
+      return std::find(counted_.begin(), counted_.end(), line) != counted_.end();
+    });
+    rejoined_ = false;
+  }
+  counted_.insert(counted_.end(), lines.rbegin(), lines.rend());
+  if (counted_.size() > kCountedKept) counted_.erase(counted_.begin(), counted_.end() - kCountedKept);
   left_ = prev;
   return lines;
-}
-
-void FeedSettler::SwitchWindow(RememberedTexts& prev, uintptr_t window) {
-  // A read of one window confirms nothing of another.
-  pending_.reset();
-  const auto of = [](uintptr_t w) { return [w](const auto& kept) { return kept.first == w; }; };
-  std::erase_if(others_, of(window_));
-  if (window_ != 0) others_.emplace_back(window_, prev);
-  if (others_.size() > kOtherWindows) others_.erase(others_.begin());
-  // A window seen before goes on from its own lines, so switching between two
-  // counts neither's lines again; a new one, maybe the game's window made
-  // anew, from the lines of the last.
-  if (const auto kept = std::find_if(others_.begin(), others_.end(), of(window)); kept != others_.end()) {
-    prev = kept->second;
-    others_.erase(kept);
-  }
-  window_ = window;
 }
 
 std::vector<std::string> FeedSettler::Settle(RememberedTexts& prev, const FeedTexts& now, ReadTime at) {

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "state/FeedTexts.h"
@@ -35,9 +34,9 @@ RememberedTexts AfterNewLines(const RememberedTexts& prev, const FeedTexts& now,
 // it and the old top line.
 //
 // The remembered top line is always the newest line counted, and only lines
-// above it count, so a line never counts twice. Outside changes to the
-// remembered lines (the overlay's clear) and another game window each start
-// from what they left.
+// above it count, so a line never counts twice. An outside change to the
+// remembered lines (the overlay's clear) starts the count afresh; another
+// game window goes on from them, without counting again a line counted lately.
 // When a read of the four lines began and when it ended, on a monotonic clock.
 struct ReadTime {
   int64_t beganMicros = 0;
@@ -64,15 +63,16 @@ class FeedSettler {
   };
 
   std::vector<std::string> Settle(RememberedTexts& prev, const FeedTexts& now, ReadTime at);
-  void SwitchWindow(RememberedTexts& prev, uintptr_t window);
 
   std::optional<Pending> pending_;
   uintptr_t window_ = 0;
   // `prev` as the last read left it: anything else means the count started
   // afresh in between.
   RememberedTexts left_;
-  // The remembered lines of the other game windows seen, the latest last.
-  std::vector<std::pair<uintptr_t, RememberedTexts>> others_;
+  // The lines counted lately in this count, the newest last, and whether the
+  // window changed since the last hand-over.
+  std::vector<std::string> counted_;
+  bool rejoined_ = false;
 };
 
 }  // namespace zandor

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 
@@ -16,7 +17,7 @@ namespace {
 constexpr int64_t kMs = 1000;
 
 testing::AssertionResult Sound(const Schedule& s, bool promiseKept = true) {
-  const Outcome out = Run(s);
+  const Outcome out = Simulate(s);
   bool fault = out.twice > 0;
   if (promiseKept) fault = fault || !out.faults.empty();
   if (!fault) return testing::AssertionSuccess();
@@ -60,6 +61,69 @@ TEST(FeedCounting, BurstsAtEveryPhaseCountNothingTwice) {
     }
   }
   RecordProperty("schedules", runs);
+}
+
+// A long schedule: catches at any pace, each written with gaps the game keeps
+// (under 40 ms), with the player's and the system's doings at random moments.
+Schedule RandomSchedule(std::mt19937_64& rng) {
+  const auto uniform = [&](int64_t lo, int64_t hi) { return std::uniform_int_distribution<int64_t>(lo, hi)(rng); };
+  Schedule s;
+  s.order = uniform(0, 1) ? Order::kTopFirst : Order::kBottomFirst;
+  s.windowsTimers = uniform(0, 3) != 0;
+  s.stepPhaseMicros = uniform(0, 15'624);
+  s.startMicros = uniform(0, 200 * kMs);
+  const int64_t maxGap = kMaxGapMicros;
+  const int64_t pace = uniform(1, 4) * 100 * kMs;  // a catch every so often, on average
+  int64_t at = 500 * kMs;
+  const int catches = static_cast<int>(uniform(5, 40));
+  bool other = false;
+  for (int c = 0; c < catches; ++c) {
+    at += uniform(0, 2 * pace);
+    if (uniform(0, 5) == 0) at -= std::min<int64_t>(at - 500 * kMs, uniform(0, 60 * kMs));  // a burst
+    const int64_t g = uniform(0, maxGap);
+    s.catches.push_back({at, other && uniform(0, 2) == 0 ? 1 : 0,
+                         uniform(0, 1) ? std::array<int64_t, 3>{g, g, g}
+                                       : std::array<int64_t, 3>{uniform(0, maxGap), uniform(0, maxGap), uniform(0, maxGap)}});
+    if (uniform(0, 15) == 0) {
+      static constexpr Act kActs[] = {Act::kClear,    Act::kMode,      Act::kStatsOff,  Act::kStatsOn, Act::kGameGone,
+                                      Act::kGameBack, Act::kOtherGame, Act::kFirstGame, Act::kGameAnew};
+      const Act act = kActs[uniform(0, std::size(kActs) - 1)];
+      s.actions.push_back({at + uniform(-100 * kMs, 100 * kMs), act});
+      other = other || act == Act::kOtherGame;
+    }
+    if (uniform(0, 10) == 0) s.stalls.push_back({at + uniform(-100 * kMs, 100 * kMs), uniform(1, 100 * kMs)});
+  }
+  return s;
+}
+
+int SchedulesToRun() {
+  const char* env = std::getenv("ZANDOR_MODEL_SCHEDULES");
+  return env ? std::atoi(env) : 100'000;
+}
+
+// Many long random schedules: nothing counted twice, ever; every catch the
+// promise covers counted. The seed of a failure reproduces it.
+TEST(FeedCounting, RandomSchedulesCountEveryPromisedCatchOnce) {
+  const int runs = SchedulesToRun();
+  const auto started = std::chrono::steady_clock::now();
+  int64_t catches = 0, counted = 0, promised = 0;
+  for (int seed = 0; seed < runs; ++seed) {
+    std::mt19937_64 rng(static_cast<uint64_t>(seed));
+    const Schedule s = RandomSchedule(rng);
+    const Outcome out = Simulate(s);
+    catches += out.catches;
+    counted += out.counted;
+    promised += out.promised;
+    ASSERT_TRUE(out.faults.empty()) << "seed " << seed << ": " << Describe(s) << [&] {
+      std::string all;
+      for (const std::string& f : out.faults) all += "  " + f + "\n";
+      return all;
+    }();
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  std::printf("%d schedules, %lld catches (%lld promised), %lld counted, in %.1f s\n", runs,
+              static_cast<long long>(catches), static_cast<long long>(promised), static_cast<long long>(counted),
+              seconds);
 }
 
 }  // namespace

@@ -356,7 +356,7 @@ std::string Micros(int64_t t) {
 
 }  // namespace
 
-Outcome Run(const Schedule& schedule) {
+Outcome Simulate(const Schedule& schedule) {
   Game game = WriteOut(schedule);
   Reader reader(schedule, game);
   return reader.Run();

@@ -82,7 +82,7 @@ inline constexpr int64_t kPromiseTopMicros = 110'000;
 inline constexpr int64_t kPromiseQuietMicros = 400'000;
 inline constexpr int64_t kMaxGapMicros = 39'999;
 
-Outcome Run(const Schedule& schedule);
+Outcome Simulate(const Schedule& schedule);
 
 // The schedule as a short table, for a failing case to print and keep.
 std::string Describe(const Schedule& schedule);
