@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <utility>
 
 #include "FeedModel.h"
 
@@ -42,7 +43,9 @@ Schedule Burst(Order order, bool windowsTimers, int burst, int64_t gap, int64_t 
 }
 
 // The reader's phase on a 1 ms grid against bursts of one to four catches in
-// both write orders, with gaps that span the promise: nothing counted twice.
+// both write orders, with gaps that span the promise: nothing counted twice,
+// and a burst of up to two catches counted whole when the next catch comes at
+// least 40 ms after it.
 TEST(FeedCounting, BurstsAtEveryPhaseCountNothingTwice) {
   int runs = 0;
   for (Order order : {Order::kTopFirst, Order::kBottomFirst}) {
@@ -52,7 +55,11 @@ TEST(FeedCounting, BurstsAtEveryPhaseCountNothingTwice) {
           for (int64_t next : {40, 70, 100}) {
             for (int64_t phase = 0; phase < 110; ++phase) {
               const Schedule s = Burst(order, windowsTimers, burst, gap * kMs, next * kMs, phase * kMs);
-              ASSERT_TRUE(Sound(s, false));
+              const Outcome out = Simulate(s);
+              ASSERT_EQ(out.twice, 0) << Describe(s);
+              if (burst <= 2) {
+                ASSERT_EQ(out.counted, out.catches) << Describe(s);
+              }
               ++runs;
             }
           }
@@ -60,7 +67,53 @@ TEST(FeedCounting, BurstsAtEveryPhaseCountNothingTwice) {
       }
     }
   }
-  RecordProperty("schedules", runs);
+  std::printf("%d schedules\n", runs);
+}
+
+// The same bursts with the player's or the system's doing at each of the
+// game's writes: nothing counted twice within a count.
+TEST(FeedCounting, AClearOrAWindowChangeAtAnyWriteCountsNothingTwice) {
+  static constexpr std::pair<Act, Act> kDoings[] = {
+      {Act::kClear, Act::kClear},         {Act::kMode, Act::kMode},
+      {Act::kStatsOff, Act::kStatsOn},    {Act::kGameGone, Act::kGameBack},
+      {Act::kOtherGame, Act::kFirstGame}, {Act::kGameAnew, Act::kGameAnew},
+  };
+  int runs = 0;
+  for (Order order : {Order::kTopFirst, Order::kBottomFirst}) {
+    for (bool windowsTimers : {true, false}) {
+      for (int burst = 1; burst <= 3; ++burst) {
+        for (int64_t gap : {5, 39}) {
+          for (int64_t phase = 0; phase < 110; phase += 7) {
+            const Schedule base = Burst(order, windowsTimers, burst, gap * kMs, 40 * kMs, phase * kMs);
+            const int64_t first = base.catches.front().atMicros;
+            for (int write = 0; write < 4 * (burst + 1); ++write) {
+              for (const auto& [doing, undoing] : kDoings) {
+                Schedule s = base;
+                const int64_t at = first + write * gap * kMs + (write >= 4 * burst ? 40 * kMs : 0);
+                s.actions = {{at, doing}, {at + 150 * kMs, undoing}};
+                ASSERT_TRUE(Sound(s, false));
+                ++runs;
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+  std::printf("%d schedules\n", runs);
+}
+
+// Schedules that once counted catches twice, kept as they printed.
+TEST(FeedCounting, KeptSchedulesCountNothingTwice) {
+  // Three catches in a burst, written from the top: the reads found the old
+  // top line under a newer line, counted it and the lines under it again.
+  Schedule burst = Burst(Order::kTopFirst, true, 3, 20 * kMs, 40 * kMs, 0);
+  burst.catches.back().atMicros = 1260 * kMs;
+  // A second game window came up above the first and went below it again:
+  // the first window's lines counted again.
+  Schedule otherWindow = Burst(Order::kTopFirst, true, 1, 0, 40 * kMs, 0);
+  otherWindow.actions = {{1098 * kMs, Act::kOtherGame}, {1248 * kMs, Act::kFirstGame}};
+  for (const Schedule& s : {burst, otherWindow}) EXPECT_TRUE(Sound(s));
 }
 
 // A long schedule: catches at any pace, each written with gaps the game keeps
@@ -107,9 +160,11 @@ TEST(FeedCounting, RandomSchedulesCountEveryPromisedCatchOnce) {
   const int runs = SchedulesToRun();
   const auto started = std::chrono::steady_clock::now();
   int64_t catches = 0, counted = 0, promised = 0;
-  for (int seed = 0; seed < runs; ++seed) {
+  const char* first = std::getenv("ZANDOR_MODEL_FIRST");
+  for (int seed = first ? std::atoi(first) : 0; seed < runs; ++seed) {
     std::mt19937_64 rng(static_cast<uint64_t>(seed));
-    const Schedule s = RandomSchedule(rng);
+    Schedule s = RandomSchedule(rng);
+    s.trace = std::getenv("ZANDOR_MODEL_TRACE") != nullptr;
     const Outcome out = Simulate(s);
     catches += out.catches;
     counted += out.counted;
@@ -117,6 +172,7 @@ TEST(FeedCounting, RandomSchedulesCountEveryPromisedCatchOnce) {
     ASSERT_TRUE(out.faults.empty()) << "seed " << seed << ": " << Describe(s) << [&] {
       std::string all;
       for (const std::string& f : out.faults) all += "  " + f + "\n";
+      for (const std::string& r : out.trace) all += "    " + r + "\n";
       return all;
     }();
   }

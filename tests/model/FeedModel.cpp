@@ -33,6 +33,13 @@ std::string EarlierText(int window, int k) {
          " kg!";
 }
 
+std::string Micros(int64_t t) {
+  std::ostringstream out;
+  out << t / 1000;
+  if (t % 1000) out << "." << (t % 1000 < 100 ? "0" : "") << (t % 1000 < 10 ? "0" : "") << t % 1000;
+  return out.str();
+}
+
 struct Write {
   int64_t atMicros;
   int window;
@@ -162,6 +169,7 @@ class Reader {
     std::string line;
   };
   std::vector<Handed> handed_;
+  std::vector<std::string> trace_;
   std::vector<std::pair<int64_t, int>> fronts_;  // from when, which window (-1: none) the reader sees
   std::vector<std::pair<int64_t, bool>> stats_;  // from when the statistics are on or off
 };
@@ -180,7 +188,15 @@ void Reader::World(Act act) {
 void Reader::ReadFeed(int64_t now) {
   FeedTexts texts;
   for (int k = 0; k < 4; ++k) texts[k] = game_.labels[front_][k];
-  for (const std::string& line : settler_.Read(prev_, texts, handles_[front_], {now, now})) {
+  const std::vector<std::string> lines = settler_.Read(prev_, texts, handles_[front_], {now, now});
+  if (s_.trace) {
+    std::string read = Micros(now) + " ms  read";
+    for (const std::string& t : texts) read += " [" + t.substr(0, t.find(' ')) + "]";
+    if (!lines.empty()) read += "  hands over";
+    for (const std::string& l : lines) read += " " + l.substr(0, l.find(" kg"));
+    trace_.push_back(read + (settler_.Confirming() ? "  (to confirm)" : ""));
+  }
+  for (const std::string& line : lines) {
     handed_.push_back({now, epoch_, line});
     try {
       table_.AddLine(line);
@@ -274,6 +290,7 @@ Outcome Reader::Run() {
 
 Outcome Reader::Check() const {
   Outcome out;
+  out.trace = trace_;
   out.catches = static_cast<int>(s_.catches.size());
   std::map<std::pair<int, std::string>, int> times;  // (epoch, line) -> how often handed
   for (const Handed& h : handed_) ++times[{h.epoch, h.line}];
@@ -309,14 +326,32 @@ Outcome Reader::Check() const {
     const bool on = st != stats_.begin() && std::prev(st)->second;
     return on && front == window;
   };
+  // No player's action falls between these times.
   const auto quiet = [&](int64_t from, int64_t to) {
     for (const Action& a : s_.actions) {
       if (a.atMicros >= from && a.atMicros <= to) return false;
     }
-    for (const Stall& st : s_.stalls) {
-      if (st.atMicros + st.lengthMicros >= from && st.atMicros <= to) return false;
-    }
     return true;
+  };
+  // The interface thread's longest hold-up that touches these times; stalls
+  // that meet count as one.
+  std::vector<std::pair<int64_t, int64_t>> held;
+  for (const Stall& st : s_.stalls) held.emplace_back(st.atMicros, st.atMicros + st.lengthMicros);
+  std::sort(held.begin(), held.end());
+  for (size_t i = 1; i < held.size();) {
+    if (held[i].first <= held[i - 1].second) {
+      held[i - 1].second = std::max(held[i - 1].second, held[i].second);
+      held.erase(held.begin() + static_cast<std::ptrdiff_t>(i));
+    } else {
+      ++i;
+    }
+  }
+  const auto longestStall = [&](int64_t from, int64_t to) {
+    int64_t longest = 0;
+    for (const auto& [begin, end] : held) {
+      if (end >= from && begin <= to) longest = std::max(longest, end - begin);
+    }
+    return longest;
   };
   for (size_t c = 0; c < s_.catches.size(); ++c) {
     const std::string text = CatchText(s_.catches[c].window, static_cast<int>(c));
@@ -329,11 +364,15 @@ Outcome Reader::Check() const {
       if (d < c) before = d;
       if (d > c && !after) after = d;
     }
-    bool promised = game_.first[c] - kPromiseQuietMicros >= s_.startMicros + kTickMicros;
+    const int64_t from = game_.first[c] - kPromiseQuietMicros;
+    const int64_t to = game_.last[c] + kPromiseQuietMicros;
+    const int64_t stall = longestStall(from, to);
+    const int64_t onTop = kPromiseTopMicros + stall;
+    bool promised = from >= s_.startMicros + kTickMicros && stall <= kPromiseStallMicros;
     for (int64_t gap : s_.catches[c].gapsMicros) promised = promised && gap <= kMaxGapMicros;
-    if (before) promised = promised && game_.top[c] - game_.top[*before] >= kPromiseTopMicros;
-    if (after) promised = promised && game_.top[*after] - game_.top[c] >= kPromiseTopMicros;
-    promised = promised && quiet(game_.first[c] - kPromiseQuietMicros, game_.last[c] + kPromiseQuietMicros);
+    if (before) promised = promised && game_.top[c] - game_.top[*before] >= onTop;
+    if (after) promised = promised && game_.top[*after] - game_.top[c] >= onTop;
+    promised = promised && quiet(from, to);
     promised = promised && seenAt(game_.first[c], w) && seenAt(game_.last[c] + kPromiseQuietMicros, w);
     if (!promised) continue;
     ++out.promised;
@@ -345,13 +384,6 @@ Outcome Reader::Check() const {
     }
   }
   return out;
-}
-
-std::string Micros(int64_t t) {
-  std::ostringstream out;
-  out << t / 1000;
-  if (t % 1000) out << "." << (t % 1000 < 100 ? "0" : "") << (t % 1000 < 10 ? "0" : "") << t % 1000;
-  return out.str();
 }
 
 }  // namespace

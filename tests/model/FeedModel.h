@@ -61,6 +61,7 @@ struct Schedule {
   std::vector<Catch> catches;  // in order of arrival
   std::vector<Action> actions;
   std::vector<Stall> stalls;
+  bool trace = false;          // keep every read in the outcome
 };
 
 struct Outcome {
@@ -70,15 +71,19 @@ struct Outcome {
   int promised = 0;     // catches the promise covers
   int promisedLost = 0; // of those, not counted
   std::vector<std::string> faults;  // what broke the rules; empty when sound
+  std::vector<std::string> trace;   // every read: what it saw, what it handed over
 };
 
 // The promise: a catch is counted exactly once when the game writes its
 // labels less than 40 ms apart, it stays on the top line at least
-// kPromiseTopMicros (from its top line's write to the next catch's), the
-// catches before it and after it keep the same pace, the statistics stay on
-// with this game window in front, and no clear, mode change or stall falls
-// within kPromiseQuietMicros of its writes.
+// kPromiseTopMicros (from its top line's write to the next catch's; the
+// catch before it stayed so long too), the statistics stay on with this game
+// window in front, and no clear, mode change or window change falls within
+// kPromiseQuietMicros of its writes. The interface thread may be held up
+// meanwhile for up to kPromiseStallMicros at a stretch: the catch then needs
+// as much longer on top.
 inline constexpr int64_t kPromiseTopMicros = 110'000;
+inline constexpr int64_t kPromiseStallMicros = 100'000;
 inline constexpr int64_t kPromiseQuietMicros = 400'000;
 inline constexpr int64_t kMaxGapMicros = 39'999;
 
