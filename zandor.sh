@@ -151,18 +151,25 @@ count_ctest() {
   SKIPPED=$((SKIPPED + skipped))
 }
 
-run_fuzz() {
-  local dir=build/fuzz/corpus
+# Runs one libFuzzer target for FUZZ_SECONDS on its own corpus; one case.
+fuzz_target() {
+  local name=$1 what=$2
+  local dir=build/fuzz/corpus-$name
   mkdir -p "$dir"
-  log "fuzzing the catch table for $FUZZ_SECONDS s"
-  if build/fuzz/fuzz/fish_table_fuzzer -max_total_time="$FUZZ_SECONDS" -max_len=512 -print_final_stats=1 \
-    "$dir" >build/fuzz/fuzz.log 2>&1; then
-    grep -E 'stat::number_of_executed_units|Done' build/fuzz/fuzz.log | tail -n 2
+  log "fuzzing $what for $FUZZ_SECONDS s"
+  if "build/fuzz/fuzz/$name" -max_total_time="$FUZZ_SECONDS" -max_len=512 -print_final_stats=1 \
+    "$dir" >"build/fuzz/$name.log" 2>&1; then
+    grep -E 'stat::number_of_executed_units|Done' "build/fuzz/$name.log" | tail -n 2
     PASSED=$((PASSED + 1))
   else
-    tail -n 40 build/fuzz/fuzz.log
+    tail -n 60 "build/fuzz/$name.log"
     FAILED=$((FAILED + 1))
   fi
+}
+
+run_fuzz() {
+  fuzz_target fish_table_fuzzer "the catch table"
+  fuzz_target feed_schedule_fuzzer "the feed's counting over schedules"
 }
 
 # Runs a command in the 144 DPI Wine prefix of the scaling test.
