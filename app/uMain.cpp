@@ -199,6 +199,7 @@ LRESULT TfrmZandorMain::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
       if (wParam == kTimer1) Timer1Timer();
       if (wParam == kFeedConfirmTimer) FeedConfirmTimer();
+      if (wParam == kReplayTimer) ReplayTimer();
       return 0;
     case tapline::kHookNotify:
       WMHookNotify(wParam, lParam);

@@ -2,6 +2,8 @@
 
 #include <shellscalingapi.h>
 
+#include <deque>
+
 #include "game/GameLocator.h"
 #include "game/GameWindow.h"
 #include "settings/IniFile.h"
@@ -17,7 +19,12 @@ namespace {
 constexpr POINT kClickTargetPoint{1, 110};
 constexpr DWORD kBeepHz = 1000;
 constexpr DWORD kBeepMs = 20;
-constexpr DWORD kReplayDelayMs = 100;
+constexpr UINT kReplayDelayMs = 100;
+
+// Slots whose replay is due, the next first: each waits kReplayDelayMs after
+// the one before, on the main window's timer, so the interface thread (and
+// the feed's reads) never waits for a click.
+std::deque<int32_t> dueReplays;
 
 // The game's click target, or null when the game has no child there.
 HWND ClickTargetOf(const FoundGame& game) {
@@ -67,9 +74,19 @@ void RecordClickPoint(LPARAM position) {
 void RunClickMacro(WPARAM wParam, LPARAM lParam) {
   if (wParam == tapline::kRecord) RecordClickPoint(lParam);
   if (wParam == tapline::kReplay && !ScreenshotBusy) {
-    Sleep(kReplayDelayMs);
-    ReplayClick(static_cast<int32_t>(static_cast<uint32_t>(lParam)));
+    dueReplays.push_back(static_cast<int32_t>(static_cast<uint32_t>(lParam)));
+    if (dueReplays.size() == 1) SetTimer(MainWnd, kReplayTimer, kReplayDelayMs, nullptr);
   }
+}
+
+void ReplayTimer() {
+  KillTimer(MainWnd, kReplayTimer);
+  if (dueReplays.empty()) return;
+  const int32_t slot = dueReplays.front();
+  dueReplays.pop_front();
+  if (!dueReplays.empty()) SetTimer(MainWnd, kReplayTimer, kReplayDelayMs, nullptr);
+  // A capture that began meanwhile has the dialog open: no click then either.
+  if (!ScreenshotBusy) ReplayClick(slot);
 }
 
 void WriteClickPoint(int32_t x, int32_t y, int32_t slot, const std::string& section) {

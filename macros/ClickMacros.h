@@ -13,9 +13,14 @@
 
 namespace zandor {
 
+// The main window's timer of the replays: its WM_TIMER calls ReplayTimer.
+inline constexpr uintptr_t kReplayTimer = 3;
+
 // A notification of the input-hook library (tapline/HookMessages.h): records
-// the screen position in lParam, or replays the slot in lParam.
+// the screen position in lParam, or replays the slot in lParam 100 ms later.
 void RunClickMacro(WPARAM wParam, LPARAM lParam);
+// Clicks the replay that is due.
+void ReplayTimer();
 
 // The point of a slot (1 to 3) under a game window title. Writing throws
 // EIniFileException when refused; any other slot writes nothing.

@@ -66,11 +66,17 @@ void Feed::Create(HWND parent, int width, UINT dpi, StepwiseOrder stepwise, int 
 }
 
 void Feed::Push(const std::vector<std::wstring>& lines) {
-  for (const std::wstring& line : lines) {
+  for (size_t k = 0; k < lines.size(); ++k) {
     std::shift_right(texts_.begin(), texts_.end(), 1);
-    texts_[0] = line;
+    texts_[0] = lines[k];
+    // Written line by line, a game writes each catch of a burst on its own,
+    // one after another.
+    if (stepwise_ != StepwiseOrder::kNone) {
+      if (k > 0) Sleep(static_cast<DWORD>(gapMs_));
+      WriteStepwise();
+    }
   }
-  Show();
+  if (stepwise_ == StepwiseOrder::kNone) Show();
 }
 
 void Feed::Set(std::array<std::wstring, 4> texts) {
