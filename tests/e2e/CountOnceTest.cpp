@@ -143,7 +143,7 @@ class RestartDuringABurstTest : public CountOnceTest, public testing::WithParamI
 
 TEST_P(RestartDuringABurstTest, CountsTheBurstOnce) {
   const bool typed = GetParam();
-  Start(L" --stepwise bottom-first --write-gap 30" +
+  Start(L" --stepwise top-first --write-gap 5" +
             Script({{0, Catch("Леска", "Щуку", 3000)}, {0, Catch("Блесна", "Щуку", 2000)}}),
         kFirstFeed, typed ? kModeKB : kModeMK);
   const HWND fish = app().OverlayControl(ids::kEdit1);
@@ -151,9 +151,9 @@ TEST_P(RestartDuringABurstTest, CountsTheBurstOnce) {
   const Counts before = typed ? Counts{} : Counts{{"Поплавок", 4}};
   ASSERT_TRUE(Show(before));
 
-  const std::string bottom = GameLine(3);
+  const std::string top = GameLine(0);
   ASSERT_TRUE(game().Resume());
-  ASSERT_TRUE(WaitFor([&] { return GameLine(3) != bottom; })) << "the game began no burst";
+  ASSERT_TRUE(WaitFor([&] { return GameLine(0) != top; })) << "the game began no burst";
   if (typed) {
     SetText(fish, "Щу");
   } else {
