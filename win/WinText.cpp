@@ -25,8 +25,8 @@ std::optional<std::string> ToAnsiExactly(std::wstring_view text) {
   if (text.empty()) return std::string();
   const int size = static_cast<int>(text.size());
   if (GetACP() == CP_UTF8) {
-    // UTF-8 takes neither WC_NO_BEST_FIT_CHARS nor the lost-character flag;
-    // it spells every character, and refuses only a lone surrogate.
+    // Windows refuses WC_NO_BEST_FIT_CHARS and the lost-character flag for
+    // UTF-8 (Wine 8 takes them); it spells every character but a lone surrogate.
     const int length = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text.data(), size, nullptr, 0,
                                            nullptr, nullptr);
     if (length == 0) return std::nullopt;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,15 @@ TEST(SettingsWin, NicknameAndTitlesComeBackUnderAnyAnsiCodePage) {
   } else {
     EXPECT_NE(ReadBytes(location.path).find("1=" + kNick + "\r\n"), std::string::npos);
   }
+}
+
+// Which names the ANSI code page spells exactly (for the 8-bit functions'
+// path): under UTF-8 every one.
+TEST(SettingsWin, AnsiSpellingIsExact) {
+  const UINT acp = GetACP();
+  EXPECT_EQ(win::ToAnsiExactly(L"Zandor"), std::optional<std::string>("Zandor"));
+  EXPECT_EQ(win::ToAnsiExactly(L"Пётр").has_value(), acp == 1251 || acp == CP_UTF8);
+  EXPECT_EQ(win::ToAnsiExactly(L"文"), acp == CP_UTF8 ? std::optional<std::string>("\xE6\x96\x87") : std::nullopt);
 }
 
 }  // namespace
