@@ -35,11 +35,12 @@ setup_packages() {
 }
 
 # Wine names files with letters outside ASCII only under a Unix locale that
-# exists: Russian for the usual runs, English for those under code page 1252.
+# exists: Russian for the usual runs, English for those under code page 1252,
+# Hindi for those under UTF-8 (a locale without an ANSI code page of its own).
 setup_locales() {
   local have name
   have=$(locale -a 2>/dev/null)
-  for name in ru_RU en_US; do
+  for name in ru_RU en_US hi_IN; do
     grep -qix "$name.utf8" <<<"$have" && continue
     log "generating the locale $name.UTF-8"
     as_root localedef -i "$name" -c -f UTF-8 "$name.UTF-8"
@@ -192,10 +193,21 @@ in_cp1252_prefix() {
   )
 }
 
+# Runs a command in the Wine prefix whose ANSI code page is UTF-8 (65001).
+in_utf8_prefix() {
+  (
+    unset ZANDOR_WINEPREFIX
+    export ZANDOR_WINE_LOCALE=hi_IN.UTF-8
+    . tools/wine-env.sh
+    "$@"
+  )
+}
+
 stop_wine() {
   "$ZANDOR_WINESERVER" -k 2>/dev/null || true
   in_dpi144_prefix eval '"$ZANDOR_WINESERVER" -k 2>/dev/null' || true
   in_cp1252_prefix eval '"$ZANDOR_WINESERVER" -k 2>/dev/null' || true
+  in_utf8_prefix eval '"$ZANDOR_WINESERVER" -k 2>/dev/null' || true
 }
 
 cmd_test() {
@@ -206,6 +218,7 @@ cmd_test() {
   zandor_wine_warm
   in_dpi144_prefix eval 'zandor_wine_prefix && zandor_wine_warm'
   in_cp1252_prefix eval 'zandor_wine_prefix && zandor_wine_warm'
+  in_utf8_prefix eval 'zandor_wine_prefix && zandor_wine_warm'
   count_ctest native
   count_ctest asan
   run_fuzz

@@ -6,36 +6,37 @@ namespace zandor {
 namespace {
 
 constexpr char kGameClassPart[] = "WindowsForms10.Window.8.app";
-constexpr int kGameWidth = 880;
-constexpr int kGameMinHeight = 721;
-constexpr int kGameMaxHeight = 744;
 constexpr int kTextBuffer = 256;
 
-bool HasTheGameSize(HWND w, GameView view) {
+struct OuterSize {
+  int width = 0, height = 0;
+};
+
+OuterSize OuterSizeIn(HWND w, GameView view) {
   RECT r{};
-  {
-    const GameViewScope scope(view);
-    GetWindowRect(w, &r);
+  const GameViewScope scope(view);
+  GetWindowRect(w, &r);
+  return {r.right - r.left, r.bottom - r.top};
+}
+
+DPI_AWARENESS_CONTEXT AwarenessOf(GameView view) {
+  switch (view) {
+    case GameView::kDesign: return DPI_AWARENESS_CONTEXT_UNAWARE;
+    case GameView::kSystem: return DPI_AWARENESS_CONTEXT_SYSTEM_AWARE;
+    case GameView::kPhysical: break;
   }
-  const int height = r.bottom - r.top;
-  return r.right - r.left == kGameWidth && height >= kGameMinHeight && height <= kGameMaxHeight;
+  return DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2;
 }
 
 }  // namespace
 
-GameViewScope::GameViewScope(GameView view) noexcept
-    : awareness_(view == GameView::kDesign ? DPI_AWARENESS_CONTEXT_UNAWARE
-                                           : DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2) {}
+GameViewScope::GameViewScope(GameView view) noexcept : awareness_(AwarenessOf(view)) {}
 
 std::optional<GameView> GameViewOf(HWND w) {
   char className[kTextBuffer] = {};
   GetClassNameA(w, className, kTextBuffer);
   if (!std::strstr(className, kGameClassPart) || !IsWindowVisible(w)) return std::nullopt;
-  // At 100 % both views agree and the first one answers.
-  for (GameView view : {GameView::kDesign, GameView::kPhysical}) {
-    if (HasTheGameSize(w, view)) return view;
-  }
-  return std::nullopt;
+  return GameViewBySize([w](GameView view) { return OuterSizeIn(w, view); });
 }
 
 }  // namespace zandor

@@ -13,8 +13,9 @@
 namespace zandor {
 
 // Visible, of a class whose name contains the Windows Forms class text, and
-// 880 x 721..744 outside in its design pixels (asked first) or in physical
-// pixels: in which of the two it measured so. Nothing for any other window.
+// 880 x 721..744 outside in its design pixels (asked first), in physical
+// pixels or in the system DPI's: in which of them it measured so
+// (GameView.h). Nothing for any other window.
 std::optional<GameView> GameViewOf(HWND w);
 
 inline bool IsGameWindow(HWND w) { return GameViewOf(w).has_value(); }

@@ -12,7 +12,9 @@ namespace zandor {
 // 96-DPI pixels: a DPI-unaware game that it stretches to 150 % measures its
 // design size, a game that scales itself is scaled back down, and points
 // handed to ChildWindowFromPoint are mapped the same way. Asked by a
-// per-monitor aware thread, it gives physical pixels. (Our manifest makes the
+// per-monitor aware thread, it gives physical pixels; asked by a system-aware
+// one, pixels of the system DPI, in which a system-aware game measures its
+// own size on any monitor. (Our manifest makes the
 // program per-monitor aware; Wine 8 ignores that, so the physical view sets
 // the awareness too.)
 class ThreadDpiAwarenessScope {

@@ -30,9 +30,10 @@ uint32_t PackClientPoint(ClickPoint point);
 // An offset from the game's click target, measured in physical pixels, in
 // the game's own pixels, those in which it takes a posted click. Where the
 // game measured its design size in physical pixels, they are its own. Where
-// it measured it in design pixels, its own are `gameDpi` (96 for a DPI-unaware
-// game that Windows stretches, the DPI it lays itself out for otherwise) to
-// the `monitorDpi` of the screen it is on. Rounded as MulDiv rounds, half
+// it measured it in design pixels or in the system's, its own are `gameDpi`
+// (96 for a DPI-unaware game that Windows stretches, the system's for a
+// system-aware one, the DPI it lays itself out for otherwise) to the
+// `monitorDpi` of the screen it is on. Rounded as MulDiv rounds, half
 // away from zero; a DPI of 0 (not known) leaves the offset as it is.
 ClickPoint ToGamePixels(ClickPoint physical, GameView view, int gameDpi, int monitorDpi);
 

@@ -88,6 +88,34 @@ HANDLE CreateTemporary(const std::wstring& folder, std::wstring& name) {
   return INVALID_HANDLE_VALUE;
 }
 
+constexpr DWORD kRetryForMs = 1000;
+constexpr DWORD kRetryEveryMs = 50;
+
+// Another program has either file open for a moment (a scanner, a sync
+// client). Replacing a file held without FILE_SHARE_DELETE is refused as
+// access denied; a read-only file, the other such case, is not tried.
+bool IsMomentary(DWORD error) {
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_ACCESS_DENIED;
+}
+
+// What a replaced file keeps of its own attributes.
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+// Moves `temporary` into `target`'s place, the target's attributes kept.
+// False with the error set when it cannot be done now. (ReplaceFileW would
+// keep them, and its permissions too, but Wine 8's leaves a stray file
+// behind each time it fails.)
+bool TakePlace(const std::wstring& temporary, const std::wstring& target, DWORD attributes) {
+  if (!MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) return false;
+  // The picture is in place: attributes that cannot be set again are no failure of the save.
+  const DWORD now = GetFileAttributesW(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && now != INVALID_FILE_ATTRIBUTES &&
+      (attributes & kKeptAttributes & ~now)) {
+    SetFileAttributesW(target.c_str(), (now | (attributes & kKeptAttributes)) & ~FILE_ATTRIBUTE_NORMAL);
+  }
+  return true;
+}
+
 }  // namespace
 
 ReplacingFile::ReplacingFile(SystemPath target) : target_(std::move(target)) {
@@ -122,8 +150,20 @@ void ReplacingFile::Commit() {
   const bool closed = std::fclose(stream_) == 0;
   stream_ = nullptr;
   if (!written || !closed) Fail(target_, ERROR_WRITE_FAULT);
-  if (!MoveFileExW(temporary_.c_str(), LongPath(target_).c_str(), MOVEFILE_REPLACE_EXISTING)) {
-    Fail(target_, GetLastError());
+  const std::wstring target = LongPath(target_);
+  const DWORD attributes = GetFileAttributesW(target.c_str());
+  // Windows refuses to replace a read-only file; Wine 8 would replace it.
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
+      !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    Fail(target_, ERROR_ACCESS_DENIED);
+  }
+  // A scanner or a sync client that has just opened either file holds it for
+  // a moment: that is no reason to fail the save.
+  const DWORD start = GetTickCount();
+  while (!TakePlace(temporary_, target, attributes)) {
+    const DWORD error = GetLastError();
+    if (!IsMomentary(error) || GetTickCount() - start >= kRetryForMs) Fail(target_, error);
+    Sleep(kRetryEveryMs);
   }
   committed_ = true;
 }

@@ -1,7 +1,9 @@
 #include "Screenshot.h"
 
+#include <cstdint>
 #include <optional>
 
+#include "screenshot/ForegroundLock.h"
 #include "screenshot/JpegWriter.h"
 #include "screenshot/ScreenCapture.h"
 
@@ -34,9 +36,17 @@ bool HasForegroundLock() {
 
 DWORD ThreadOf(HWND window) { return GetWindowThreadProcessId(window, nullptr); }
 
-void SetForegroundLockTimeout(DWORD timeout) {
-  SystemParametersInfoA(SPI_SETFOREGROUNDLOCKTIMEOUT, 0,
-                        reinterpret_cast<void*>(static_cast<UINT_PTR>(timeout)), SPIF_SENDCHANGE);
+std::optional<std::uint32_t> ForegroundLockTimeout() {
+  DWORD timeout = 0;
+  if (!SystemParametersInfoA(SPI_GETFOREGROUNDLOCKTIMEOUT, 0, &timeout, 0)) return std::nullopt;
+  return timeout;
+}
+
+// Set for the moment only: no WM_SETTINGCHANGE to every top-level window
+// (a hung one among them), nothing written to the user's profile.
+void SetForegroundLockTimeout(std::uint32_t timeout) {
+  SystemParametersInfoA(SPI_SETFOREGROUNDLOCKTIMEOUT, 0, reinterpret_cast<void*>(static_cast<UINT_PTR>(timeout)),
+                        0);
 }
 
 }  // namespace
@@ -76,12 +86,10 @@ bool ForceForegroundWindow(HWND window) {
       done = GetForegroundWindow() == window;
     }
     if (!done) {
-      DWORD old = 0;
-      SystemParametersInfoA(SPI_GETFOREGROUNDLOCKTIMEOUT, 0, &old, 0);
-      SetForegroundLockTimeout(0);
-      BringWindowToTop(window);
-      SetForegroundWindow(window);
-      SetForegroundLockTimeout(old);
+      WithForegroundLockLifted(ForegroundLockTimeout, SetForegroundLockTimeout, [window] {
+        BringWindowToTop(window);
+        SetForegroundWindow(window);
+      });
     }
   } else {
     BringWindowToTop(window);

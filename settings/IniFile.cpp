@@ -15,9 +15,10 @@ constexpr DWORD kValueBuffer = 2048;
 // Without an ANSI name (no 8.3 names on the volume) the wide profile
 // functions take the file. They write and read it in the ANSI code page, so
 // the values convert through that code page, as the 8-bit functions do: the
-// file holds the same bytes either way.
-std::wstring Wide(const std::string& bytes) { return win::ToWide(bytes, CP_ACP); }
-std::string Bytes(const std::wstring& wide) { return win::FromWide(wide, CP_ACP); }
+// file holds the same bytes either way. Under a UTF-8 ANSI code page they
+// convert through 1251, the program's own (SettingsLocation.h).
+std::wstring Wide(const std::string& bytes, unsigned codePage) { return win::ToWide(bytes, codePage); }
+std::string Bytes(const std::wstring& wide, unsigned codePage) { return win::FromWide(wide, codePage); }
 
 }  // namespace
 
@@ -38,9 +39,11 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
                                  const std::string& fallback) const {
   if (location_.ansiPath.empty()) {
     std::wstring value(kValueBuffer, L'\0');
-    value.resize(GetPrivateProfileStringW(Wide(section).c_str(), Wide(key).c_str(), Wide(fallback).c_str(),
-                                          value.data(), kValueBuffer, location_.path.c_str()));
-    return Bytes(value);
+    const unsigned cp = location_.valueCodePage;
+    value.resize(GetPrivateProfileStringW(Wide(section, cp).c_str(), Wide(key, cp).c_str(),
+                                          Wide(fallback, cp).c_str(), value.data(), kValueBuffer,
+                                          location_.path.c_str()));
+    return Bytes(value, cp);
   }
   std::string value(kValueBuffer, '\0');
   value.resize(GetPrivateProfileStringA(section.c_str(), key.c_str(), fallback.c_str(), value.data(),
@@ -53,9 +56,10 @@ void TIniFile::WriteInteger(const std::string& section, const std::string& key, 
 }
 
 void TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
+  const unsigned cp = location_.valueCodePage;
   const BOOL written = location_.ansiPath.empty()
-                           ? WritePrivateProfileStringW(Wide(section).c_str(), Wide(key).c_str(),
-                                                        Wide(value).c_str(), location_.path.c_str())
+                           ? WritePrivateProfileStringW(Wide(section, cp).c_str(), Wide(key, cp).c_str(),
+                                                        Wide(value, cp).c_str(), location_.path.c_str())
                            : WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(),
                                                         location_.ansiPath.c_str());
   if (!written) throw EIniFileException("Unable to write to " + win::ToUtf8(location_.path));
@@ -67,6 +71,7 @@ SystemNames WindowsNames() {
       [](const std::wstring& path, wchar_t* buffer, size_t size) -> size_t {
         return GetShortPathNameW(path.c_str(), buffer, static_cast<DWORD>(size));
       },
+      GetACP() == CP_UTF8,
   };
 }
 

@@ -26,6 +26,9 @@ std::wstring ShortName(const std::wstring& path, const SystemNames& system) {
 }  // namespace
 
 SettingsLocation LocateSettings(const std::wstring& folder, const SystemNames& system) {
+  // The 8-bit functions would read the program's bytes as UTF-8: every
+  // Cyrillic letter a replacement character.
+  if (system.ansiIsUtf8) return {folder + kName, "", kValuesAsText};
   SettingsLocation location{folder + kName, AnsiName(folder + kName, system)};
   if (location.ansiPath.empty()) {
     const std::wstring shortFolder = ShortName(folder, system);

@@ -29,14 +29,13 @@ extern "C" IMAGE_DOS_HEADER __ImageBase;
 namespace {
 
 constexpr UINT kWatchEveryMs = 250;
-// Longer than an event takes to reach the hook procedures on a busy machine.
-constexpr DWORD kGraceMs = 250;
 
 // Touched only by the hook thread (the hook procedures run on it).
 tapline::Gestures gestures;
 HHOOK mouseHook = nullptr;
 HHOOK keyboardHook = nullptr;
 DWORD lastHooked = 0;  // GetTickCount() as the last event reached a hook procedure
+tapline::Watchdog watchdog;
 
 // Guards the three below; sethook and removehook may come from any thread.
 SRWLOCK lock = SRWLOCK_INIT;
@@ -136,16 +135,17 @@ bool Hook() {
     return false;
   }
   lastHooked = GetTickCount();  // what came before is no loss of theirs
+  watchdog.Installed(lastHooked);
   ++installs;
   return true;
 }
 
 // The watchdog's tick: hooks that failed to go in are tried again, hooks
-// that went silent are installed again.
+// that went silent are installed again (less often while reinstalling
+// brings nothing back: an elevated window has the input).
 void Watch() {
   LASTINPUTINFO input{sizeof input};
-  if (!keyboardHook || (GetLastInputInfo(&input) &&
-                        tapline::HooksDropped(input.dwTime, lastHooked, GetTickCount(), kGraceMs))) {
+  if (!keyboardHook || (GetLastInputInfo(&input) && watchdog.Check(input.dwTime, lastHooked, GetTickCount()))) {
     Hook();
   }
 }
@@ -172,14 +172,14 @@ DWORD WINAPI HookThread(void* param) {
   start.ok = ok;
   SetEvent(start.ready);  // `start` is gone from here on
   if (ok) {
-    const UINT_PTR watchdog = SetTimer(nullptr, 0, kWatchEveryMs, nullptr);
+    const UINT_PTR watchTimer = SetTimer(nullptr, 0, kWatchEveryMs, nullptr);
     for (;;) {
       const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
       // Only removehook ends the loop: a WM_QUIT posted by anyone else (any
       // code in the process may) would leave the gestures dead.
       if (got == 0 && stopping) break;
       if (got <= 0) continue;
-      if (msg.message == WM_TIMER && !msg.hwnd && msg.wParam == watchdog) {
+      if (msg.message == WM_TIMER && !msg.hwnd && msg.wParam == watchTimer) {
         Watch();
       } else if (msg.message == DropForTestsMessage() && !msg.hwnd) {
         if (keyboardHook) UnhookWindowsHookEx(keyboardHook);
@@ -189,7 +189,7 @@ DWORD WINAPI HookThread(void* param) {
         DispatchMessageW(&msg);
       }
     }
-    KillTimer(nullptr, watchdog);
+    KillTimer(nullptr, watchTimer);
     Unhook();
   }
   FreeLibraryAndExitThread(module, 0);

@@ -24,6 +24,16 @@ std::string FromWide(std::wstring_view text, UINT codePage) {
 std::optional<std::string> ToAnsiExactly(std::wstring_view text) {
   if (text.empty()) return std::string();
   const int size = static_cast<int>(text.size());
+  if (GetACP() == CP_UTF8) {
+    // Windows refuses WC_NO_BEST_FIT_CHARS and the lost-character flag for
+    // UTF-8 (Wine 8 takes them); it spells every character but a lone surrogate.
+    const int length = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text.data(), size, nullptr, 0,
+                                           nullptr, nullptr);
+    if (length == 0) return std::nullopt;
+    std::string out(static_cast<size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text.data(), size, out.data(), length, nullptr, nullptr);
+    return out;
+  }
   BOOL lost = FALSE;
   const int length =
       WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), size, nullptr, 0, nullptr, &lost);

@@ -55,6 +55,7 @@ TEST(ClickPointTest, RecordedOffsetsGoIntoTheGamesOwnPixels) {
       {"the same, left of and above the target", {-7, -45}, GameView::kDesign, 96, 144, {-5, -30}},
       {"a game that scales itself", {90, 450}, GameView::kDesign, 144, 144, {90, 450}},
       {"a system-aware game of 150 % on a 100 % monitor", {40, 200}, GameView::kDesign, 144, 96, {60, 300}},
+      {"the same, found in the system's view", {40, 200}, GameView::kSystem, 144, 96, {60, 300}},
       {"a per-monitor game on a 125 % monitor", {75, 375}, GameView::kDesign, 120, 120, {75, 375}},
       {"a DPI-aware game that does not scale", {60, 300}, GameView::kPhysical, 144, 144, {60, 300}},
       {"an unaware game that nothing stretches", {60, 300}, GameView::kPhysical, 96, 144, {60, 300}},

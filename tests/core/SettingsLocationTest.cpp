@@ -67,5 +67,19 @@ TEST(SettingsLocation, TakesTheAnsiNameThenTheShortNameThenTheWideFunctions) {
   }
 }
 
+// Under a UTF-8 ANSI code page the 8-bit functions cannot carry the
+// program's code page 1251 bytes, whatever the folder is called.
+TEST(SettingsLocation, UnderUtf8TheWideFunctionsTakeTheValuesAsText) {
+  SystemNames utf8 = FakeSystem({{L"C:\\文\\", L"C:\\9B2E~1\\"}});
+  utf8.ansiIsUtf8 = true;
+  for (const std::wstring folder : {L"C:\\Games\\Zandor\\", L"C:\\文\\"}) {
+    const SettingsLocation location = LocateSettings(folder, utf8);
+    EXPECT_TRUE(location.path == folder + L"key.ini");
+    EXPECT_EQ(location.ansiPath, "");
+    EXPECT_EQ(location.valueCodePage, 1251u);
+  }
+  EXPECT_EQ(LocateSettings(L"C:\\Games\\Zandor\\", FakeSystem({})).valueCodePage, 0u) << "the bytes as they stand";
+}
+
 }  // namespace
 }  // namespace zandor

@@ -482,6 +482,30 @@ TEST_F(ScreenshotTest, FailedSaveShowsTheErrorAndLeavesTheOldFile) {
   Cancel(WaitSaveDialog());
 }
 
+// A read-only file is not replaced, as Windows refuses it (Wine 8 alone
+// would replace it, and drop its attributes with it).
+TEST_F(ScreenshotTest, SavingOverAReadOnlyHiddenFileShowsTheErrorAndKeepsIt) {
+  const std::wstring target = Shot(L"рекорд.jpg");
+  WriteBytes(target, "old picture");
+  ASSERT_TRUE(SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+  ActivateGame();
+  PostWinUp();
+  HWND dialog = WaitSaveDialog();
+  Save(dialog, target);
+  Press(WaitBoxOwnedBy(dialog), IDYES);
+  WaitGone(dialog);
+  HWND box = WaitBoxOwnedBy(app().Main());
+  EXPECT_EQ(MessageText(box).rfind("Cannot create file \"" + ToUtf8(target) + "\".", 0), 0u)
+      << MessageText(box);
+  PressOk(box);
+
+  EXPECT_EQ(ReadBytes(target), "old picture");
+  EXPECT_EQ(GetFileAttributesW(target.c_str()) & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN),
+            static_cast<DWORD>(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+  EXPECT_EQ(ShotNames(), std::vector<std::wstring>{L"рекорд.jpg"});
+  SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 // The new picture is written in full beside the name chosen, and then cannot
 // take its place: a folder of that name stands there. (Wine's dialog adds
 // ".jpg" to the name typed, finds that it exists and asks to replace it.)

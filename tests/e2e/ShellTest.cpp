@@ -111,6 +111,24 @@ TEST_F(ShellTest, WindowsAreLaidOutAsDesigned) {
   EXPECT_EQ(Style(comboBox) & 3, CBS_DROPDOWNLIST);
 }
 
+// Under any ANSI code page, UTF-8 included (e2e.Utf8), a nickname typed
+// comes back at the next start. The file holds the program's code page 1251
+// bytes, except under UTF-8, which cannot carry them: there it holds the text.
+TEST_F(ShellTest, TypedNicknameComesBackUnderAnyAnsiCodePage) {
+  if (const char* acp = std::getenv("ZANDOR_E2E_ACP")) {
+    ASSERT_EQ(GetACP(), static_cast<UINT>(std::atoi(acp))) << "the prefix's ANSI code page";
+  }
+  {
+    Zandor app(folder());
+    SetText(app.MainControl(ids::kEdVashNick), "Крючок");
+    app.Close();
+    ASSERT_TRUE(app.WaitExit());
+  }
+  EXPECT_EQ(folder().ReadIni(), KeyIni(10, 10, 100, 100, GetACP() == CP_UTF8 ? "Крючок" : Cp1251("Крючок")));
+  Zandor app(folder());
+  EXPECT_EQ(Text(app.MainControl(ids::kEdVashNick)), "Крючок");
+}
+
 TEST_F(ShellTest, StoredPlacesAndNicknameComeBackAndTheCloseSavesTheCurrentOnes) {
   folder().WriteIni(KeyIni(400, 300, 250, 200, "Angler"));
   Zandor app(folder());

@@ -16,6 +16,14 @@
 #include "screenshot/JpegWriter.h"
 #include "tests/screenshot/JpegInspect.h"
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#endif
+
 namespace zandor {
 namespace {
 
@@ -289,6 +297,84 @@ TEST_P(JpegWriterFailureTest, ThrowsAndLeavesTheFolderAsItWas) {
   EXPECT_EQ(ReadFile(folder() / "old.jpg"), "old picture");
   EXPECT_EQ(Listing(folder() / "folder.jpg"), std::set<fs::path>{"inside"});
 }
+
+#ifdef _WIN32
+// --- What a replaced file keeps (Windows) ----------------------------------------------
+
+constexpr DWORD kShownAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+
+struct KeptCase {
+  const char* name;
+  DWORD attributes;
+  bool replaced;
+};
+void PrintTo(const KeptCase& c, std::ostream* out) { *out << c.name; }
+
+class JpegWriterKeepsTest : public JpegWriterTest, public ::testing::WithParamInterface<KeptCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Attributes, JpegWriterKeepsTest,
+                         ::testing::Values(KeptCase{"Hidden", FILE_ATTRIBUTE_HIDDEN, true},
+                                           KeptCase{"HiddenSystem", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM, true},
+                                           // Not replaced, as Windows refuses it (Wine 8's MoveFileExW does not).
+                                           KeptCase{"ReadOnlyHidden", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(JpegWriterKeepsTest, AttributesOfTheFileReplaced) {
+  const KeptCase c = GetParam();
+  const fs::path path = folder() / fs::path(u8"Улов.jpg");
+  WriteFile(path, "old picture");
+  ASSERT_TRUE(SetFileAttributesW(path.c_str(), c.attributes));
+  if (c.replaced) {
+    WriteJpeg(Blocks(32, 32).View(), path);
+    EXPECT_EQ(jpegtest::ReadMarkers(ReadFile(path)).width, 32);
+  } else {
+    EXPECT_THROW(WriteJpeg(Blocks(32, 32).View(), path), std::runtime_error);
+    EXPECT_EQ(ReadFile(path), "old picture");
+  }
+  EXPECT_EQ(GetFileAttributesW(path.c_str()) & kShownAttributes, c.attributes);
+  EXPECT_EQ(Listing(folder()), std::set<fs::path>{path.filename()});
+  SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// A scanner or a sync client holds the file for a moment as the new picture
+// is to take its place: the save waits for it.
+TEST_F(JpegWriterTest, WaitsForAMomentaryHolderOfTheFile) {
+  const fs::path path = folder() / "held.jpg";
+  WriteFile(path, "old picture");
+  HANDLE held = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  std::atomic<bool> done = false, saved = false;
+  std::thread writer([&] {
+    try {
+      WriteJpeg(Blocks(32, 32).View(), path);
+      saved = true;
+    } catch (const std::runtime_error&) {
+    }
+    done = true;
+  });
+  // The holder lets go once the new picture is complete beside it: its
+  // temporary file closed, which the writer holds open without sharing until then.
+  bool complete = false;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!complete && !done && std::chrono::steady_clock::now() < end) {
+    for (const auto& entry : fs::directory_iterator(folder())) {
+      if (entry.path().extension() != ".tmp") continue;
+      const HANDLE probe = CreateFileW(entry.path().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+      if (probe != INVALID_HANDLE_VALUE) {
+        CloseHandle(probe);
+        complete = true;
+      }
+    }
+    if (!complete) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  CloseHandle(held);
+  writer.join();
+  EXPECT_TRUE(complete);
+  EXPECT_TRUE(saved);
+  EXPECT_EQ(jpegtest::ReadMarkers(ReadFile(path)).width, 32);
+  EXPECT_EQ(Listing(folder()), std::set<fs::path>{"held.jpg"});
+}
+#endif
 
 }  // namespace
 }  // namespace zandor

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,48 @@ TEST(SettingsWin, WithoutAShortNameTheFileHoldsTheBytesOfThe8BitFunctions) {
   EXPECT_EQ(ini.ReadString("Nick", "1", ""), kNick);
   EXPECT_EQ(ini.ReadInteger(kTitle, keys->x, 0), 120);
   EXPECT_EQ(ini.ReadInteger(kTitle, keys->y, 0), -35);
+}
+
+// Whatever the ANSI code page (1251, 1252, or UTF-8, Windows' "Use Unicode
+// UTF-8 for worldwide language support"), the nickname comes back as written
+// and two titles keep two sections. Under UTF-8 the file holds their text in
+// UTF-8, as the system's other programs read it.
+TEST(SettingsWin, NicknameAndTitlesComeBackUnderAnyAnsiCodePage) {
+  if (const char* acp = std::getenv("ZANDOR_WIN_ACP")) {
+    ASSERT_EQ(GetACP(), static_cast<UINT>(std::atoi(acp))) << "the prefix's ANSI code page";
+  }
+  const auto keys = KeysOfSlot(1);
+  ASSERT_TRUE(keys);
+  // Two titles that differ in one letter.
+  const std::string title = win::ToCp1251(L"Рыбалка на озере");
+  const std::string otherTitle = win::ToCp1251(L"Рыбалка на озеро");
+
+  TempFolder temp;
+  const SettingsLocation location = LocateSettings(temp.Make(L"plain"), WindowsNames());
+  {
+    TIniFile ini(location);
+    ini.WriteString("Nick", "1", kNick);
+    ini.WriteInteger(title, keys->x, 120);
+    ini.WriteInteger(otherTitle, keys->x, 7);
+  }
+  TIniFile ini(location);
+  EXPECT_EQ(ini.ReadString("Nick", "1", ""), kNick);
+  EXPECT_EQ(ini.ReadInteger(title, keys->x, 0), 120);
+  EXPECT_EQ(ini.ReadInteger(otherTitle, keys->x, 0), 7);
+  if (GetACP() == CP_UTF8) {
+    EXPECT_NE(ReadBytes(location.path).find(win::ToUtf8(L"[Nick]\r\n1=Крючок\r\n")), std::string::npos);
+  } else {
+    EXPECT_NE(ReadBytes(location.path).find("1=" + kNick + "\r\n"), std::string::npos);
+  }
+}
+
+// Which names the ANSI code page spells exactly (for the 8-bit functions'
+// path): under UTF-8 every one.
+TEST(SettingsWin, AnsiSpellingIsExact) {
+  const UINT acp = GetACP();
+  EXPECT_EQ(win::ToAnsiExactly(L"Zandor"), std::optional<std::string>("Zandor"));
+  EXPECT_EQ(win::ToAnsiExactly(L"Пётр").has_value(), acp == 1251 || acp == CP_UTF8);
+  EXPECT_EQ(win::ToAnsiExactly(L"文"), acp == CP_UTF8 ? std::optional<std::string>("\xE6\x96\x87") : std::nullopt);
 }
 
 }  // namespace
