@@ -6,42 +6,51 @@
 namespace zandor::win {
 namespace {
 
-bool Overlap(const Rect& a, const Rect& b) {
-  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
+// A span along one axis, in 64 bits: a stored corner plus its size may
+// overflow 32.
+struct Span {
+  int64_t from, to;
+};
 
-// The gap between two rectangles along one axis; 0 where they overlap on it.
-int64_t Gap(int aFrom, int aTo, int bFrom, int bTo) {
-  if (aTo <= bFrom) return int64_t{bFrom} - aTo;
-  if (bTo <= aFrom) return int64_t{aFrom} - bTo;
+Span Across(const Place& p) { return {p.left, int64_t{p.left} + p.width}; }
+Span Down(const Place& p) { return {p.top, int64_t{p.top} + p.height}; }
+Span Across(const Rect& r) { return {r.left, r.right}; }
+Span Down(const Rect& r) { return {r.top, r.bottom}; }
+
+bool Overlap(Span a, Span b) { return a.from < b.to && b.from < a.to; }
+
+// The gap between two spans; 0 where they overlap.
+int64_t Gap(Span a, Span b) {
+  if (a.to <= b.from) return b.from - a.to;
+  if (b.to <= a.from) return a.from - b.to;
   return 0;
 }
 
-int64_t SquaredDistance(const Rect& a, const Rect& b) {
-  const int64_t dx = Gap(a.left, a.right, b.left, b.right);
-  const int64_t dy = Gap(a.top, a.bottom, b.top, b.bottom);
+int64_t SquaredDistance(const Place& p, const Rect& r) {
+  const int64_t dx = Gap(Across(p), Across(r));
+  const int64_t dy = Gap(Down(p), Down(r));
   return dx * dx + dy * dy;
 }
 
-// The start of a span of `length` moved as little as it must to lie within
-// [from, to); its start wins where it does not fit.
-int Within(int start, int length, int from, int to) { return std::max(from, std::min(start, to - length)); }
+// The start of `span` moved as little as it must to lie within `room`; its
+// start wins where it does not fit. Lies between the two starts.
+int Within(Span span, Span room) {
+  return static_cast<int>(std::max(room.from, std::min(span.from, room.to - (span.to - span.from))));
+}
 
 }  // namespace
 
-Rect PlaceOnMonitors(const Rect& stored, std::span<const Monitor> monitors) {
+Place PlaceOnMonitors(const Place& stored, std::span<const Monitor> monitors) {
   if (monitors.empty()) return stored;
   for (const Monitor& m : monitors) {
-    if (Overlap(stored, m.area)) return stored;
+    if (Overlap(Across(stored), Across(m.area)) && Overlap(Down(stored), Down(m.area))) return stored;
   }
   const Monitor* nearest = &monitors.front();
   for (const Monitor& m : monitors) {
     if (SquaredDistance(stored, m.area) < SquaredDistance(stored, nearest->area)) nearest = &m;
   }
-  const Rect& work = nearest->work;
-  const int left = Within(stored.left, stored.Width(), work.left, work.right);
-  const int top = Within(stored.top, stored.Height(), work.top, work.bottom);
-  return {left, top, left + stored.Width(), top + stored.Height()};
+  return {Within(Across(stored), Across(nearest->work)), Within(Down(stored), Down(nearest->work)),
+          stored.width, stored.height};
 }
 
 Rect ScreenFromWorkspace(const Rect& workspace, const Monitor& monitor) {
@@ -50,11 +59,11 @@ Rect ScreenFromWorkspace(const Rect& workspace, const Monitor& monitor) {
   return {workspace.left + dx, workspace.top + dy, workspace.right + dx, workspace.bottom + dy};
 }
 
-Rect FrameForNewDpi(const Rect& suggested, const std::optional<Rect>& placing,
-                    const std::optional<Size>& fixedSize) {
+Place FrameForNewDpi(const Place& suggested, const std::optional<Place>& placing,
+                     const std::optional<Size>& fixedSize) {
   if (!placing) return suggested;
   if (!fixedSize) return *placing;
-  return {placing->left, placing->top, placing->left + fixedSize->width, placing->top + fixedSize->height};
+  return {placing->left, placing->top, fixedSize->width, fixedSize->height};
 }
 
 int ScaleLength(int pixels, int fromDpi, int toDpi) {

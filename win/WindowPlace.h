@@ -16,9 +16,22 @@ struct Rect {
   int top = 0;
   int right = 0;
   int bottom = 0;
-  int Width() const { return right - left; }
-  int Height() const { return bottom - top; }
   bool operator==(const Rect&) const = default;
+};
+
+// A window's outer frame by its corner and size, as key.ini holds it: any
+// 32-bit values, whose far edges may lie beyond 32 bits.
+struct Place {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  bool operator==(const Place&) const = default;
+};
+
+struct Size {
+  int width = 0;
+  int height = 0;
 };
 
 struct Monitor {
@@ -32,18 +45,13 @@ struct Monitor {
 // monitors were rearranged), onto the work area of the nearest monitor,
 // moved no further than it must to lie within it, its top-left corner first
 // where it is larger; its size stays. With no monitor known it stays.
-Rect PlaceOnMonitors(const Rect& stored, std::span<const Monitor> monitors);
+Place PlaceOnMonitors(const Place& stored, std::span<const Monitor> monitors);
 
 // A place in workspace coordinates (the restored place that
 // GetWindowPlacement gives, relative to the work area of the window's
 // monitor: off by the task bar when that stands at the top or left) in
 // screen coordinates.
 Rect ScreenFromWorkspace(const Rect& workspace, const Monitor& monitor);
-
-struct Size {
-  int width = 0;
-  int height = 0;
-};
 
 // The frame a window takes when its DPI changes. Moved by the player onto a
 // monitor of another scale, the system's suggestion: the frame scaled. While
@@ -52,8 +60,8 @@ struct Size {
 // would grow or shrink it at every start. A window of fixed size then has its
 // design's size at the new DPI (`fixedSize`); a resizable one (no
 // `fixedSize`) the stored size.
-Rect FrameForNewDpi(const Rect& suggested, const std::optional<Rect>& placing,
-                    const std::optional<Size>& fixedSize);
+Place FrameForNewDpi(const Place& suggested, const std::optional<Place>& placing,
+                     const std::optional<Size>& fixedSize);
 
 // A length the player set (a column's width), from one DPI to another;
 // rounded half away from zero, as MulDiv rounds.
