@@ -118,11 +118,12 @@ void TFrmTablica::Open() {
   SetFocus(Control(kLvTablica));
 }
 
-void TFrmTablica::SetCell(int row, int column, const std::wstring& text) {
+bool TFrmTablica::SetCell(int row, int column, const std::wstring& text) {
   std::wstring& shown = rows_[static_cast<size_t>(row)][static_cast<size_t>(column)];
-  if (shown == text) return;
+  if (shown == text) return false;
   shown = text;
   ListView_SetItemText(Control(kLvTablica), row, column, shown.data());
+  return true;
 }
 
 void TFrmTablica::ShowTable() {
@@ -143,11 +144,8 @@ void TFrmTablica::ShowTable() {
   const std::wstring focused = focusedRow >= 0 && focusedRow < static_cast<int>(rows_.size())
                                    ? rows_[static_cast<size_t>(focusedRow)][1]
                                    : std::wstring();
-  std::vector<std::wstring> players;
-  players.reserve(rows_.size());
-  for (const Row& row : rows_) players.push_back(row[1]);
   // New rows at the end, gone ones from the end: the rows above keep their
-  // place, selection and scroll.
+  // place and the scroll.
   while (static_cast<int>(rows_.size()) < count) {
     LVITEMW item{LVIF_TEXT};
     item.iItem = static_cast<int>(rows_.size());
@@ -160,18 +158,16 @@ void TFrmTablica::ShowTable() {
     rows_.pop_back();
   }
   int own = -1;
+  bool moved = false;  // a player in another row than before
   for (int i = 0; i < count; ++i) {
     const TableRow row = TableRowOf(*FishTable, i);
     // Through std::to_string: std::to_wstring brings the C runtime's wide printf.
     SetCell(i, 0, win::FromUtf8(std::to_string(row.place)));
-    SetCell(i, 1, win::FromCp1251(row.player));
+    moved = SetCell(i, 1, win::FromCp1251(row.player)) || moved;
     SetCell(i, 2, win::FromUtf8(std::to_string(row.catches)));
     SetCell(i, 3, win::FromCp1251(row.best));
     if (own < 0 && row.player == Nick) own = i;
   }
-  players.resize(rows_.size());
-  bool moved = false;
-  for (size_t i = 0; i < rows_.size(); ++i) moved = moved || players[i] != rows_[i][1];
   if (moved) SelectPlayers(selected, focused);
   if (own != ownRow_) {
     const int was = ownRow_;

@@ -47,7 +47,8 @@ class TFrmTablica : public win::Form {
   LRESULT LvTablicaCustomDraw(NMLVCUSTOMDRAW& draw) const;
   void LvTablicaKeyDown(WORD key);
   void CopyRows() const;
-  void SetCell(int row, int column, const std::wstring& text);
+  // False when the cell showed the text already.
+  bool SetCell(int row, int column, const std::wstring& text);
   void SelectPlayers(const std::vector<std::wstring>& selected, const std::wstring& focused);
 
   using Row = std::array<std::wstring, 4>;
