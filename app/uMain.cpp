@@ -103,8 +103,9 @@ void TfrmZandorMain::FormCreate() {
   FishTable = std::make_unique<TFish>();
   {
     TIniFile ini(SettingsPath());
-    SetLeft(ini.ReadInteger(kMainSection, "X", kDefaultMainPos));
-    SetTop(ini.ReadInteger(kMainSection, "Y", kDefaultMainPos));
+    const int left = ini.ReadInteger(kMainSection, "X", kDefaultMainPos);
+    const int top = ini.ReadInteger(kMainSection, "Y", kDefaultMainPos);
+    PlaceAt(POINT{left, top});
     Nick = ini.ReadString(kNickSection, kNickKey, kDefaultNick);
   }
   SendMessageW(Control(kEdVashNick), EM_SETLIMITTEXT, 0, 0);
@@ -118,19 +119,24 @@ void TfrmZandorMain::FormCreate() {
 void TfrmZandorMain::FormClose() {
   {
     TIniFile ini(SettingsPath());
-    ini.WriteInteger(kOverlaySection, "X", FrmUlov->Left());
-    ini.WriteInteger(kOverlaySection, "Y", FrmUlov->Top());
-    ini.WriteInteger(kMainSection, "X", Left());
-    ini.WriteInteger(kMainSection, "Y", Top());
+    const win::Place overlay = FrmUlov->PlaceToStore();
+    ini.WriteInteger(kOverlaySection, "X", overlay.left);
+    ini.WriteInteger(kOverlaySection, "Y", overlay.top);
+    const win::Place main = PlaceToStore();
+    ini.WriteInteger(kMainSection, "X", main.left);
+    ini.WriteInteger(kMainSection, "Y", main.top);
     ini.WriteString(kNickSection, kNickKey, Nick);
     // Only once the window was opened: key.ini stays as it was for a player
     // who never opens it.
     if (FrmTablica->WasOpened()) {
-      const RECT frame = FrmTablica->Frame();
+      const win::Place frame = FrmTablica->Frame();
       ini.WriteInteger(kTableSection, "X", frame.left);
       ini.WriteInteger(kTableSection, "Y", frame.top);
-      ini.WriteInteger(kTableSection, "W", frame.right - frame.left);
-      ini.WriteInteger(kTableSection, "H", frame.bottom - frame.top);
+      ini.WriteInteger(kTableSection, "W", frame.width);
+      ini.WriteInteger(kTableSection, "H", frame.height);
+      if (const auto maximized = FrmTablica->MaximizedToStore()) {
+        ini.WriteInteger(kTableSection, "Max", *maximized ? 1 : 0);
+      }
     }
   }
   removehook();

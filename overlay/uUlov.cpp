@@ -70,8 +70,9 @@ void TFrmUlov::Loaded() {
 void TFrmUlov::FormCreate() {
   {
     TIniFile ini(SettingsPath());
-    SetLeft(ini.ReadInteger(kSection, "X", kDefaultPos));
-    SetTop(ini.ReadInteger(kSection, "Y", kDefaultPos));
+    const int left = ini.ReadInteger(kSection, "X", kDefaultPos);
+    const int top = ini.ReadInteger(kSection, "Y", kDefaultPos);
+    PlaceAt(POINT{left, top});
   }
   ApplyMode();
 }

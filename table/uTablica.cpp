@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <iterator>
 #include <string_view>
 
@@ -13,6 +14,7 @@
 #include "stats/uFishCount.h"
 #include "win/Clipboard.h"
 #include "win/WinText.h"
+#include "win/WindowPlace.h"
 
 namespace zandor {
 namespace {
@@ -77,45 +79,51 @@ void TFrmTablica::FormCreate() {
     ListView_InsertColumn(list, index++, &column);
   }
   TIniFile ini(SettingsPath());
-  const RECT frame = Frame();
+  const RECT frame = RestoredFrame();
   const int left = ini.ReadInteger(kSection, "X", kDefaultPos);
   const int top = ini.ReadInteger(kSection, "Y", kDefaultPos);
   const int width = ini.ReadInteger(kSection, "W", frame.right - frame.left);
   const int height = ini.ReadInteger(kSection, "H", frame.bottom - frame.top);
-  SetWindowPos(Handle(), nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  // A hidden window cannot be maximised: it is, when it first opens.
+  storedMaximized_ = maximizeOnOpen_ = ini.ReadInteger(kSection, "Max", 0) != 0;
+  PlaceAt(win::Place{left, top, width, height});
 }
 
-// Moved to a monitor of another scale: the columns follow the font.
-void TFrmTablica::DpiChanged() {
+// Moved to a monitor of another scale: the columns, as the player left them,
+// follow the font.
+void TFrmTablica::DpiChanged(UINT oldDpi) {
+  const HWND list = Control(kLvTablica);
   for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i) {
-    ListView_SetColumnWidth(Control(kLvTablica), i, Scale(kColumns[i].width));
+    ListView_SetColumnWidth(list, i,
+                            win::ScaleLength(ListView_GetColumnWidth(list, i), static_cast<int>(oldDpi),
+                                             static_cast<int>(Dpi())));
   }
 }
 
-RECT TFrmTablica::Frame() const {
-  WINDOWPLACEMENT placement{sizeof placement};
-  GetWindowPlacement(Handle(), &placement);
-  if (IsIconic(Handle()) || IsZoomed(Handle())) return placement.rcNormalPosition;
-  RECT frame{};
-  GetWindowRect(Handle(), &frame);
-  return frame;
+std::optional<bool> TFrmTablica::MaximizedToStore() const {
+  const bool maximized = Maximized();
+  if (!maximized && !storedMaximized_) return std::nullopt;
+  return maximized;
 }
 
 void TFrmTablica::Open() {
   opened_ = true;
   rows_.clear();
   ListView_DeleteAllItems(Control(kLvTablica));
-  ShowWindow(Handle(), IsIconic(Handle()) ? SW_RESTORE : SW_SHOW);
+  const int show = maximizeOnOpen_ ? SW_SHOWMAXIMIZED : IsIconic(Handle()) ? SW_RESTORE : SW_SHOW;
+  maximizeOnOpen_ = false;
+  ShowWindow(Handle(), show);
   ShowTable();
   SetForegroundWindow(Handle());
   SetFocus(Control(kLvTablica));
 }
 
-void TFrmTablica::SetCell(int row, int column, const std::wstring& text) {
+bool TFrmTablica::SetCell(int row, int column, const std::wstring& text) {
   std::wstring& shown = rows_[static_cast<size_t>(row)][static_cast<size_t>(column)];
-  if (shown == text) return;
+  if (shown == text) return false;
   shown = text;
   ListView_SetItemText(Control(kLvTablica), row, column, shown.data());
+  return true;
 }
 
 void TFrmTablica::ShowTable() {
@@ -125,8 +133,19 @@ void TFrmTablica::ShowTable() {
   }
   const HWND list = Control(kLvTablica);
   const int count = FishTable->Count();
+  // The selection belongs to players, not to places: Ctrl+C copies whom the
+  // player picked, wherever they now stand.
+  std::vector<std::wstring> selected;
+  for (int i = ListView_GetNextItem(list, -1, LVNI_SELECTED); i >= 0 && i < static_cast<int>(rows_.size());
+       i = ListView_GetNextItem(list, i, LVNI_SELECTED)) {
+    selected.push_back(rows_[static_cast<size_t>(i)][1]);
+  }
+  const int focusedRow = ListView_GetNextItem(list, -1, LVNI_FOCUSED);
+  const std::wstring focused = focusedRow >= 0 && focusedRow < static_cast<int>(rows_.size())
+                                   ? rows_[static_cast<size_t>(focusedRow)][1]
+                                   : std::wstring();
   // New rows at the end, gone ones from the end: the rows above keep their
-  // place, selection and scroll.
+  // place and the scroll.
   while (static_cast<int>(rows_.size()) < count) {
     LVITEMW item{LVIF_TEXT};
     item.iItem = static_cast<int>(rows_.size());
@@ -139,20 +158,35 @@ void TFrmTablica::ShowTable() {
     rows_.pop_back();
   }
   int own = -1;
+  bool moved = false;  // a player in another row than before
   for (int i = 0; i < count; ++i) {
     const TableRow row = TableRowOf(*FishTable, i);
     // Through std::to_string: std::to_wstring brings the C runtime's wide printf.
     SetCell(i, 0, win::FromUtf8(std::to_string(row.place)));
-    SetCell(i, 1, win::FromCp1251(row.player));
+    moved = SetCell(i, 1, win::FromCp1251(row.player)) || moved;
     SetCell(i, 2, win::FromUtf8(std::to_string(row.catches)));
     SetCell(i, 3, win::FromCp1251(row.best));
     if (own < 0 && row.player == Nick) own = i;
   }
+  if (moved) SelectPlayers(selected, focused);
   if (own != ownRow_) {
     const int was = ownRow_;
     ownRow_ = own;
     if (was >= 0 && was < count) ListView_RedrawItems(list, was, was);
     if (own >= 0) ListView_RedrawItems(list, own, own);
+  }
+}
+
+void TFrmTablica::SelectPlayers(const std::vector<std::wstring>& selected, const std::wstring& focused) {
+  const HWND list = Control(kLvTablica);
+  for (int i = 0; i < static_cast<int>(rows_.size()); ++i) {
+    const std::wstring& player = rows_[static_cast<size_t>(i)][1];
+    UINT state = std::find(selected.begin(), selected.end(), player) != selected.end() ? LVIS_SELECTED : 0;
+    if (!focused.empty() && player == focused) state |= LVIS_FOCUSED;
+    if ((ListView_GetItemState(list, i, LVIS_SELECTED | LVIS_FOCUSED) & (LVIS_SELECTED | LVIS_FOCUSED)) !=
+        state) {
+      ListView_SetItemState(list, i, state, LVIS_SELECTED | LVIS_FOCUSED);
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include <commctrl.h>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,24 +31,32 @@ class TFrmTablica : public win::Form {
 
   // Opened at least once in this run: its place is worth keeping.
   bool WasOpened() const { return opened_; }
-  // The outer frame in screen pixels, for key.ini.
-  RECT Frame() const;
+  // The outer frame to restore in screen pixels, for key.ini.
+  win::Place Frame() const { return PlaceToStore(); }
+  // Whether it is maximised, for key.ini; nothing while it neither is nor
+  // was at the start, so key.ini stays as it was for a player who never
+  // maximises it.
+  std::optional<bool> MaximizedToStore() const;
 
  private:
   void FormCreate() override;
-  void DpiChanged() override;
+  void DpiChanged(UINT oldDpi) override;
   LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
   void OnCommand(int id, int code) override;
 
   LRESULT LvTablicaCustomDraw(NMLVCUSTOMDRAW& draw) const;
   void LvTablicaKeyDown(WORD key);
   void CopyRows() const;
-  void SetCell(int row, int column, const std::wstring& text);
+  // False when the cell showed the text already.
+  bool SetCell(int row, int column, const std::wstring& text);
+  void SelectPlayers(const std::vector<std::wstring>& selected, const std::wstring& focused);
 
   using Row = std::array<std::wstring, 4>;
   std::vector<Row> rows_;  // as the list shows them
   int ownRow_ = -1;
   bool opened_ = false;
+  bool storedMaximized_ = false;
+  bool maximizeOnOpen_ = false;
 };
 
 // The whole-table window; set by CreateForms.

@@ -5,6 +5,7 @@
 #include <exception>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "ErrorBox.h"
 #include "WinText.h"
@@ -19,6 +20,30 @@ UniqueFont CreateFormFont(UINT dpi) {
   return UniqueFont(CreateFontW(-MulDiv(kFontPoints, static_cast<int>(dpi), 72), 0, 0, 0, FW_NORMAL, FALSE,
                                 FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                                 DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Tahoma"));
+}
+
+Rect FromRECT(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+RECT ToRECT(const Rect& r) { return {r.left, r.top, r.right, r.bottom}; }
+Place PlaceOf(const RECT& r) { return {r.left, r.top, r.right - r.left, r.bottom - r.top}; }
+
+Monitor MonitorOf(HMONITOR monitor) {
+  MONITORINFO info{sizeof info};
+  GetMonitorInfoW(monitor, &info);
+  return {FromRECT(info.rcMonitor), FromRECT(info.rcWork)};
+}
+
+// The monitors there are now, in the physical pixels of our per-monitor
+// aware windows.
+std::vector<Monitor> Monitors() {
+  std::vector<Monitor> monitors;
+  EnumDisplayMonitors(
+      nullptr, nullptr,
+      [](HMONITOR monitor, HDC, LPRECT, LPARAM list) -> BOOL {
+        reinterpret_cast<std::vector<Monitor>*>(list)->push_back(MonitorOf(monitor));
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&monitors));
+  return monitors;
 }
 
 }  // namespace
@@ -88,9 +113,19 @@ LRESULT CALLBACK Form::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
 LRESULT Form::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_DPICHANGED: {
-      ApplyDpi(HIWORD(wParam));
-      SetFrameRect(*reinterpret_cast<const RECT*>(lParam));
-      DpiChanged();
+      const UINT oldDpi = dpi_;
+      ApplyDpi(HIWORD(wParam));  // a fixed size frame now has its design's size for the new DPI
+      std::optional<Size> fixedSize;
+      if (!Resizable()) {
+        RECT frame{};
+        GetWindowRect(hwnd_, &frame);
+        fixedSize = Size{frame.right - frame.left, frame.bottom - frame.top};
+      }
+      const Place frame =
+          FrameForNewDpi(PlaceOf(*reinterpret_cast<const RECT*>(lParam)), placing_, fixedSize);
+      SetWindowPos(hwnd_, nullptr, frame.left, frame.top, frame.width, frame.height,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      DpiChanged(oldDpi);
       return 0;
     }
     case WM_CTLCOLORSTATIC: {
@@ -201,32 +236,54 @@ void Form::SetControlText(int id, std::wstring_view text) {
   }
 }
 
-void Form::SetFrameRect(const RECT& r) {
-  SetWindowPos(hwnd_, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
-               SWP_NOZORDER | SWP_NOACTIVATE);
+RECT Form::RestoredFrame() const {
+  if (IsIconic(hwnd_) || IsZoomed(hwnd_)) {
+    // The restored place is kept in workspace coordinates.
+    WINDOWPLACEMENT placement{sizeof placement};
+    GetWindowPlacement(hwnd_, &placement);
+    const HMONITOR monitor = MonitorFromRect(&placement.rcNormalPosition, MONITOR_DEFAULTTONEAREST);
+    return ToRECT(ScreenFromWorkspace(FromRECT(placement.rcNormalPosition), MonitorOf(monitor)));
+  }
+  RECT frame{};
+  GetWindowRect(hwnd_, &frame);
+  return frame;
 }
 
 POINT Form::TopLeft() const {
-  if (IsIconic(hwnd_)) {
-    // The restored place is kept in work-area coordinates.
-    WINDOWPLACEMENT wp{sizeof wp};
-    GetWindowPlacement(hwnd_, &wp);
-    MONITORINFO mi{sizeof mi};
-    GetMonitorInfoW(MonitorFromRect(&wp.rcNormalPosition, MONITOR_DEFAULTTONEAREST), &mi);
-    return {wp.rcNormalPosition.left + mi.rcWork.left - mi.rcMonitor.left,
-            wp.rcNormalPosition.top + mi.rcWork.top - mi.rcMonitor.top};
-  }
-  RECT r{};
-  GetWindowRect(hwnd_, &r);
-  return {r.left, r.top};
+  const RECT frame = RestoredFrame();
+  return {frame.left, frame.top};
 }
 
-void Form::SetLeft(int left) {
-  SetWindowPos(hwnd_, nullptr, left, Top(), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+bool Form::Maximized() const {
+  if (IsZoomed(hwnd_)) return true;
+  WINDOWPLACEMENT placement{sizeof placement};
+  return IsIconic(hwnd_) && GetWindowPlacement(hwnd_, &placement) &&
+         (placement.flags & WPF_RESTORETOMAXIMIZED) != 0;
 }
 
-void Form::SetTop(int top) {
-  SetWindowPos(hwnd_, nullptr, Left(), top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+void Form::PlaceAt(const Place& stored) {
+  stored_ = stored;
+  const Place place = PlaceOnMonitors(stored, Monitors());
+  // Moved onto a monitor of another scale, the window gets WM_DPICHANGED
+  // while SetWindowPos runs; the place stays as stored then.
+  placing_ = place;
+  SetWindowPos(hwnd_, nullptr, place.left, place.top, place.width, place.height,
+               SWP_NOZORDER | SWP_NOACTIVATE | (Resizable() ? 0 : SWP_NOSIZE));
+  placing_.reset();
+  placed_ = PlaceOf(RestoredFrame());
+}
+
+void Form::PlaceAt(POINT storedTopLeft) {
+  const Place frame = PlaceOf(RestoredFrame());
+  PlaceAt(Place{storedTopLeft.x, storedTopLeft.y, frame.width, frame.height});
+}
+
+Place Form::PlaceToStore() const {
+  const Place now = PlaceOf(RestoredFrame());
+  if (!stored_) return now;
+  // A window of fixed size changes its size with the DPI: its corner tells.
+  const bool moved = Resizable() ? now != placed_ : now.left != placed_.left || now.top != placed_.top;
+  return moved ? now : *stored_;
 }
 
 namespace {

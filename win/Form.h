@@ -7,10 +7,12 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <span>
 #include <string_view>
 
 #include "UniqueHandle.h"
+#include "WindowPlace.h"
 
 namespace zandor::win {
 
@@ -46,13 +48,25 @@ class Form {
   HWND Handle() const { return hwnd_; }
   HWND Control(int id) const { return GetDlgItem(hwnd_, id); }
 
-  // The outer frame's top-left corner in screen pixels; for a minimised
-  // window, that of the place it is restored to.
+  // The outer frame in screen pixels; for a minimised or maximised window,
+  // that of the place it is restored to.
+  RECT RestoredFrame() const;
   POINT TopLeft() const;
   int Left() const { return TopLeft().x; }
   int Top() const { return TopLeft().y; }
-  void SetLeft(int left);
-  void SetTop(int top);
+  // Maximised, or minimised from maximised.
+  bool Maximized() const;
+
+  // Puts the window at a place read from key.ini: the frame's top-left
+  // corner for a window of fixed size, the whole frame for a resizable one.
+  // A place that lies on no monitor is taken, for this run, onto the nearest
+  // monitor's work area.
+  void PlaceAt(const Place& stored);
+  void PlaceAt(POINT storedTopLeft);
+  // What goes back to key.ini: the stored place while the window stands where
+  // PlaceAt put it, so that it returns there once its monitor is back;
+  // otherwise its restored frame.
+  Place PlaceToStore() const;
 
   bool Showing() const { return IsWindowVisible(hwnd_) != FALSE; }
 
@@ -70,8 +84,9 @@ class Form {
   void Create(HWND owner);
   virtual void Loaded() {}  // fill the controls' design-time content
   virtual void FormCreate() {}
-  // After the controls were laid out again for a new DPI (WM_DPICHANGED).
-  virtual void DpiChanged() {}
+  // After the controls were laid out again for a new DPI (WM_DPICHANGED),
+  // which was `oldDpi`.
+  virtual void DpiChanged(UINT /*oldDpi*/) {}
 
   // The form's own messages; unhandled ones go to DefWindowProcW.
   virtual LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam);
@@ -79,6 +94,7 @@ class Form {
   // (0 for a menu item).
   virtual void OnCommand(int /*id*/, int /*code*/) {}
 
+  UINT Dpi() const { return dpi_; }
   // 96-DPI pixels in the window's pixels now.
   int Scale(int pixels96) const { return MulDiv(pixels96, static_cast<int>(dpi_), 96); }
 
@@ -91,7 +107,7 @@ class Form {
   void ApplyDpi(UINT dpi);
   void FitFrame();
   void LayOutControl(const ControlSpec& layout);
-  void SetFrameRect(const RECT& rect);
+  bool Resizable() const { return (design_.style & WS_THICKFRAME) != 0; }
 
   const FormSpec& design_;
   HWND hwnd_ = nullptr;
@@ -100,6 +116,9 @@ class Form {
   HWND focus_ = nullptr;  // the control that had the focus when the window was left
   UniqueFont font_;
   UniqueBrush background_;
+  std::optional<Place> placing_;  // while PlaceAt moves the window
+  std::optional<Place> stored_;   // the place PlaceAt was given
+  Place placed_;                  // and where the window then stood
 };
 
 // Runs the message loop until WM_QUIT, with keyboard navigation in the forms.

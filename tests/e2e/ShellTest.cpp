@@ -159,6 +159,25 @@ TEST_F(ShellTest, ClosingWhileMinimizedSavesThePlaceToRestoreTo) {
   EXPECT_EQ(folder().ReadIni(), KeyIni(10, 10, 250, 200, "NewName"));
 }
 
+// Stored on a monitor that is gone: each window comes onto the nearest work
+// area, no further than it must, for this run; key.ini keeps the stored place
+// of a window that stayed there, so it goes back once the monitor is back.
+TEST_F(ShellTest, PlacesOnNoMonitorComeOntoTheScreenAndStayStoredUnlessMoved) {
+  folder().WriteIni(KeyIni(-5000, 9000, 5000, 3000, "NewName"));
+  Zandor app(folder());
+  const RECT work = WorkArea();
+  const RECT main = Rect(app.Main());
+  const RECT overlay = Rect(app.Overlay());
+  EXPECT_EQ(TopLeft(app.Main()),
+            std::pair(work.right - (main.right - main.left), work.bottom - (main.bottom - main.top)));
+  EXPECT_EQ(TopLeft(app.Overlay()), std::pair(work.left, work.bottom - (overlay.bottom - overlay.top)));
+
+  MoveTo(app.Overlay(), 410, 320);
+  app.Close();
+  ASSERT_TRUE(app.WaitExit());
+  EXPECT_EQ(folder().ReadIni(), KeyIni(410, 320, 5000, 3000, "NewName"));
+}
+
 struct NickCase {
   const char* name;
   std::string stored;  // key.ini before the start

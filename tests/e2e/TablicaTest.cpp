@@ -164,20 +164,24 @@ TEST_F(TablicaTest, KeepsTheSelectionThroughUpdatesAndCopiesIt) {
   SendKey(VK_DOWN, 0, true);
   ASSERT_TRUE(WaitFor([&] { return SendMessageW(list, LVM_GETNEXTITEM, -1, LVNI_SELECTED) == 1; }));
 
-  // Two more catches: the second row's player moves, a row is added.
+  ASSERT_EQ(ListRows(list)[1][1], "Леска");
+
+  // Two more catches: the selected player moves up to the first place, a
+  // row is added. The selection goes with the player.
   ASSERT_TRUE(game().PushLine("Леска поймал Карпа 1 кг"));
   ASSERT_TRUE(game().PushLine("Шнур поймал Карпа 1 кг"));
   ASSERT_TRUE(WaitFor([&] { return ListRows(list).size() == 4; }));
-  EXPECT_EQ(SendMessageW(list, LVM_GETNEXTITEM, -1, LVNI_SELECTED), 1);
+  ASSERT_EQ(ListRows(list)[0][1], "Леска");
+  EXPECT_EQ(SendMessageW(list, LVM_GETNEXTITEM, -1, LVNI_SELECTED), 0);
   EXPECT_EQ(SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0), 1);
   EXPECT_TRUE(IsWindowVisible(app().Overlay())) << "the ticks with the table in front keep the overlay";
 
-  const std::vector<std::string> second = ListRows(list)[1];
+  const std::vector<std::string> selected = ListRows(list)[0];
   PressKeys({VK_CONTROL, 'C'});
   std::optional<std::string> copied;
   EXPECT_TRUE(WaitFor([&] {
     return (copied = ClipboardText()) ==
-           second[0] + "\t" + second[1] + "\t" + second[2] + "\t" + second[3] + "\r\n";
+           selected[0] + "\t" + selected[1] + "\t" + selected[2] + "\t" + selected[3] + "\r\n";
   })) << "copied: "
       << copied.value_or("(nothing)");
 }
@@ -223,6 +227,51 @@ TEST_F(TablicaTest, PlaceAndSizeAreKeptInKeyIni) {
   const RECT r = Rect(OpenTable());
   EXPECT_EQ((std::vector<long>{r.left, r.top, r.right - r.left, r.bottom - r.top}),
             (std::vector<long>{230, 140, 510, 380}));
+}
+
+// Stored on a monitor that is gone: the table opens on the nearest work
+// area for this run, and key.ini keeps the stored place while it stays there.
+TEST_F(TablicaTest, APlaceOnNoMonitorOpensOnTheScreenAndStaysStoredUnlessMoved) {
+  folder().WriteIni(KeyIni(10, 10, 100, 100, "NewName") +
+                    "[WinPosTable]\r\nX=6000\r\nY=-4000\r\nW=510\r\nH=380\r\n");
+  Start(0);
+  const RECT work = WorkArea();
+  const RECT r = Rect(OpenTable());
+  EXPECT_EQ((std::vector<long>{r.left, r.top, r.right - r.left, r.bottom - r.top}),
+            (std::vector<long>{work.right - 510, work.top, 510, 380}));
+
+  app().Close();
+  ASSERT_TRUE(app().WaitExit());
+  const std::string ini = folder().ReadIni().value_or("");
+  EXPECT_NE(ini.find("[WinPosTable]\r\nX=6000\r\nY=-4000\r\nW=510\r\nH=380\r\n"), std::string::npos) << ini;
+}
+
+// Closed maximised: it opens maximised and restores to the place it had.
+TEST_F(TablicaTest, AMaximisedTableOpensMaximisedAndRestoresToItsPlace) {
+  Start(0);
+  HWND table = OpenTable();
+  SetWindowPos(table, nullptr, 230, 140, 510, 380, SWP_NOZORDER | SWP_NOACTIVATE);
+  SendMessageW(table, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+  ASSERT_TRUE(WaitFor([&] { return IsZoomed(table) != FALSE; }));
+  app().Close();
+  ASSERT_TRUE(app().WaitExit());
+  std::string ini = folder().ReadIni().value_or("");
+  EXPECT_NE(ini.find("[WinPosTable]\r\nX=230\r\nY=140\r\nW=510\r\nH=380\r\nMax=1\r\n"), std::string::npos)
+      << ini;
+
+  StartZandor();
+  table = OpenTable();
+  EXPECT_TRUE(IsZoomed(table));
+  SendMessageW(table, WM_SYSCOMMAND, SC_RESTORE, 0);
+  ASSERT_TRUE(WaitFor([&] { return !IsZoomed(table); }));
+  const RECT r = Rect(table);
+  EXPECT_EQ((std::vector<long>{r.left, r.top, r.right - r.left, r.bottom - r.top}),
+            (std::vector<long>{230, 140, 510, 380}));
+  app().Close();
+  ASSERT_TRUE(app().WaitExit());
+  ini = folder().ReadIni().value_or("");
+  EXPECT_NE(ini.find("[WinPosTable]\r\nX=230\r\nY=140\r\nW=510\r\nH=380\r\nMax=0\r\n"), std::string::npos)
+      << ini;
 }
 
 }  // namespace

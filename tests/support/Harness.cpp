@@ -81,6 +81,12 @@ std::string KeyIni(int overlayX, int overlayY, int mainX, int mainY, std::string
 
 // --- Windows of another process --------------------------------------------
 
+RECT WorkArea() {
+  MONITORINFO info{sizeof info};
+  GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &info);
+  return info.rcWork;
+}
+
 std::string Text(HWND window) {
   const auto length = static_cast<size_t>(Send(window, WM_GETTEXTLENGTH, 0, 0));
   std::wstring text(length + 1, L'\0');

@@ -77,6 +77,10 @@ inline std::pair<long, long> TopLeft(HWND window) {
   return {rect.left, rect.top};
 }
 
+// The main monitor's work area, screen pixels: where a window whose stored
+// place lies on no monitor comes.
+RECT WorkArea();
+
 // Moves a window as a drag by the user would.
 inline void MoveTo(HWND window, int x, int y) {
   SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
