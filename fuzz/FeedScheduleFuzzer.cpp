@@ -30,8 +30,9 @@ Schedule FromBytes(FuzzedDataProvider& in) {
     s.catches.push_back(ct);
     switch (in.ConsumeIntegralInRange(0, 7)) {
       case 0:
-        s.actions.push_back({at + in.ConsumeIntegralInRange<int64_t>(-100 * kMs, 100 * kMs),
-                             static_cast<Act>(in.ConsumeIntegralInRange(0, static_cast<int>(Act::kGameAnew)))});
+        s.actions.push_back(
+            {at + in.ConsumeIntegralInRange<int64_t>(-100 * kMs, 100 * kMs),
+             static_cast<Act>(in.ConsumeIntegralInRange(0, static_cast<int>(Act::kGameAnew)))});
         break;
       case 1:
         s.stalls.push_back({at + in.ConsumeIntegralInRange<int64_t>(-100 * kMs, 100 * kMs),

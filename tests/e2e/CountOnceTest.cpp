@@ -41,7 +41,8 @@ class CountOnceTest : public GameAndZandorTest {
     SelectItem(app().OverlayControl(ids::kComboBox1), mode);
     Click(app().MainControl(ids::kBtShowLog));
     Command(app().Overlay(), ids::kPopMenuTable);
-    if (!WaitFor([&] { return (table_ = FindWindowW(ids::kTablicaClass, nullptr)) && IsWindowVisible(table_); })) {
+    if (!WaitFor(
+            [&] { return (table_ = FindWindowW(ids::kTablicaClass, nullptr)) && IsWindowVisible(table_); })) {
       throw std::runtime_error("no table window");
     }
   }
@@ -58,8 +59,8 @@ class CountOnceTest : public GameAndZandorTest {
   testing::AssertionResult Show(const Counts& want) const {
     Counts now;
     if (WaitFor([&] { return (now = Shown()) == want; })) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "the table shows " << PrintCounts(now) << "\nexpected        "
-                                       << PrintCounts(want);
+    return testing::AssertionFailure()
+           << "the table shows " << PrintCounts(now) << "\nexpected        " << PrintCounts(want);
   }
 
   // The game's feed line k (0: the top) as a reader finds it.
@@ -120,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(Bursts, BurstTest, testing::Values("top-first", "bottom
                          [](const auto& info) { return info.param[0] == 't' ? "TopFirst" : "BottomFirst"; });
 
 const std::vector<std::string> kFirstFeed = {Catch("Поплавок", "Леща", 1200), Catch("Поплавок", "Окуня", 400),
-                                             Catch("Поплавок", "Ерша", 90), Catch("Поплавок", "Карася", 1000)};
+                                             Catch("Поплавок", "Ерша", 90),
+                                             Catch("Поплавок", "Карася", 1000)};
 
 // Another window of the game's class comes up above the first with lines of
 // its own, and goes again: each window's lines count once.

@@ -74,9 +74,8 @@ TEST(FeedCounting, BurstsAtEveryPhaseCountNothingTwice) {
 // game's writes: nothing counted twice within a count.
 TEST(FeedCounting, AClearOrAWindowChangeAtAnyWriteCountsNothingTwice) {
   static constexpr std::pair<Act, Act> kDoings[] = {
-      {Act::kClear, Act::kClear},         {Act::kMode, Act::kMode},
-      {Act::kStatsOff, Act::kStatsOn},    {Act::kGameGone, Act::kGameBack},
-      {Act::kOtherGame, Act::kFirstGame}, {Act::kGameAnew, Act::kGameAnew},
+      {Act::kClear, Act::kClear},       {Act::kMode, Act::kMode},           {Act::kStatsOff, Act::kStatsOn},
+      {Act::kGameGone, Act::kGameBack}, {Act::kOtherGame, Act::kFirstGame}, {Act::kGameAnew, Act::kGameAnew},
   };
   int runs = 0;
   for (Order order : {Order::kTopFirst, Order::kBottomFirst}) {
@@ -103,6 +102,38 @@ TEST(FeedCounting, AClearOrAWindowChangeAtAnyWriteCountsNothingTwice) {
   std::printf("%d schedules\n", runs);
 }
 
+// Steady streams at paces in and out of the promise, at every phase of the
+// reader: nothing counted twice; what is lost is printed, per pace.
+TEST(FeedCounting, SteadyStreamsAtAnyPaceCountNothingTwice) {
+  for (Order order : {Order::kTopFirst, Order::kBottomFirst}) {
+    for (int64_t gap : {5, 30}) {
+      std::printf("%s, %2lld ms between writes, lost:",
+                  order == Order::kTopFirst ? "top first   " : "bottom first", static_cast<long long>(gap));
+      for (int64_t pace : {40, 60, 80, 100, 110, 150}) {
+        if (3 * gap >= pace) {
+          std::printf("  %lld ms -", static_cast<long long>(pace));
+          continue;
+        }
+        int catches = 0, counted = 0;
+        for (int64_t phase = 0; phase < 110; phase += 2) {
+          Schedule s;
+          s.order = order;
+          s.stepPhaseMicros = 3 * kMs;
+          for (int c = 0; c < 40; ++c)
+            s.catches.push_back({(1000 + phase + c * pace) * kMs, 0, {gap * kMs, gap * kMs, gap * kMs}});
+          const Outcome out = Simulate(s);
+          ASSERT_EQ(out.twice, 0) << Describe(s);
+          catches += out.catches;
+          counted += out.counted;
+        }
+        std::printf("  %lld ms %4.1f %%", static_cast<long long>(pace),
+                    100.0 * (catches - counted) / catches);
+      }
+      std::printf("\n");
+    }
+  }
+}
+
 // Schedules that once counted catches twice, kept as they printed.
 TEST(FeedCounting, KeptSchedulesCountNothingTwice) {
   // Three catches in a burst, written from the top: the reads found the old
@@ -119,7 +150,9 @@ TEST(FeedCounting, KeptSchedulesCountNothingTwice) {
 // A long schedule: catches at any pace, each written with gaps the game keeps
 // (under 40 ms), with the player's and the system's doings at random moments.
 Schedule RandomSchedule(std::mt19937_64& rng) {
-  const auto uniform = [&](int64_t lo, int64_t hi) { return std::uniform_int_distribution<int64_t>(lo, hi)(rng); };
+  const auto uniform = [&](int64_t lo, int64_t hi) {
+    return std::uniform_int_distribution<int64_t>(lo, hi)(rng);
+  };
   Schedule s;
   s.order = uniform(0, 1) ? Order::kTopFirst : Order::kBottomFirst;
   s.windowsTimers = uniform(0, 3) != 0;
@@ -134,12 +167,14 @@ Schedule RandomSchedule(std::mt19937_64& rng) {
     at += uniform(0, 2 * pace);
     if (uniform(0, 5) == 0) at -= std::min<int64_t>(at - 500 * kMs, uniform(0, 60 * kMs));  // a burst
     const int64_t g = uniform(0, maxGap);
-    s.catches.push_back({at, other && uniform(0, 2) == 0 ? 1 : 0,
-                         uniform(0, 1) ? std::array<int64_t, 3>{g, g, g}
-                                       : std::array<int64_t, 3>{uniform(0, maxGap), uniform(0, maxGap), uniform(0, maxGap)}});
+    s.catches.push_back(
+        {at, other && uniform(0, 2) == 0 ? 1 : 0,
+         uniform(0, 1) ? std::array<int64_t, 3>{g, g, g}
+                       : std::array<int64_t, 3>{uniform(0, maxGap), uniform(0, maxGap), uniform(0, maxGap)}});
     if (uniform(0, 15) == 0) {
-      static constexpr Act kActs[] = {Act::kClear,    Act::kMode,      Act::kStatsOff,  Act::kStatsOn, Act::kGameGone,
-                                      Act::kGameBack, Act::kOtherGame, Act::kFirstGame, Act::kGameAnew};
+      static constexpr Act kActs[] = {Act::kClear,     Act::kMode,      Act::kStatsOff,
+                                      Act::kStatsOn,   Act::kGameGone,  Act::kGameBack,
+                                      Act::kOtherGame, Act::kFirstGame, Act::kGameAnew};
       const Act act = kActs[uniform(0, std::size(kActs) - 1)];
       s.actions.push_back({at + uniform(-100 * kMs, 100 * kMs), act});
       other = other || act == Act::kOtherGame;
@@ -178,8 +213,8 @@ TEST(FeedCounting, RandomSchedulesCountEveryPromisedCatchOnce) {
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::printf("%d schedules, %lld catches (%lld promised), %lld counted, in %.1f s\n", runs,
-              static_cast<long long>(catches), static_cast<long long>(promised), static_cast<long long>(counted),
-              seconds);
+              static_cast<long long>(catches), static_cast<long long>(promised),
+              static_cast<long long>(counted), seconds);
 }
 
 }  // namespace

@@ -29,8 +29,8 @@ std::string CatchText(int window, int serial) {
 // The lines in the feed before the run: counted when the statistics first go
 // on, but promised nothing.
 std::string EarlierText(int window, int k) {
-  return std::string(window == 0 ? "Old" : "Other") + std::to_string(k) + " caught 0," + std::to_string(k + 1) +
-         " kg!";
+  return std::string(window == 0 ? "Old" : "Other") + std::to_string(k) + " caught 0," +
+         std::to_string(k + 1) + " kg!";
 }
 
 std::string Micros(int64_t t) {
@@ -176,12 +176,23 @@ class Reader {
 
 void Reader::World(Act act) {
   switch (act) {
-    case Act::kGameGone: present_ = false; break;
-    case Act::kGameBack: present_ = true; break;
-    case Act::kOtherGame: front_ = 1; break;
-    case Act::kFirstGame: front_ = 0; break;
-    case Act::kGameAnew: handles_[0] += 0x10; break;
-    default: break;
+    case Act::kGameGone:
+      present_ = false;
+      break;
+    case Act::kGameBack:
+      present_ = true;
+      break;
+    case Act::kOtherGame:
+      front_ = 1;
+      break;
+    case Act::kFirstGame:
+      front_ = 0;
+      break;
+    case Act::kGameAnew:
+      handles_[0] += 0x10;
+      break;
+    default:
+      break;
   }
 }
 
@@ -254,15 +265,26 @@ void Reader::Handle(const Event& e) {
 }
 
 Outcome Reader::Run() {
-  for (size_t i = 0; i < game_.writes.size(); ++i) queue_.push({game_.writes[i].atMicros, seq_++, 0, i, {}, 0});
+  for (size_t i = 0; i < game_.writes.size(); ++i)
+    queue_.push({game_.writes[i].atMicros, seq_++, 0, i, {}, 0});
   for (size_t i = 0; i < s_.actions.size(); ++i) {
     const Action& a = s_.actions[i];
     switch (a.act) {
-      case Act::kClear: Post(a.atMicros, Msg::kClear); break;
-      case Act::kMode: Post(a.atMicros, Msg::kMode); break;
-      case Act::kStatsOff: Post(a.atMicros, Msg::kStatsOff); break;
-      case Act::kStatsOn: Post(a.atMicros, Msg::kStatsOn); break;
-      default: queue_.push({a.atMicros, seq_++, 1, i, {}, 0}); break;
+      case Act::kClear:
+        Post(a.atMicros, Msg::kClear);
+        break;
+      case Act::kMode:
+        Post(a.atMicros, Msg::kMode);
+        break;
+      case Act::kStatsOff:
+        Post(a.atMicros, Msg::kStatsOff);
+        break;
+      case Act::kStatsOn:
+        Post(a.atMicros, Msg::kStatsOn);
+        break;
+      default:
+        queue_.push({a.atMicros, seq_++, 1, i, {}, 0});
+        break;
     }
   }
   Post(s_.startMicros, Msg::kStatsOn);
@@ -395,12 +417,13 @@ Outcome Simulate(const Schedule& schedule) {
 }
 
 std::string Describe(const Schedule& s) {
-  static const char* const kActs[] = {"clear",     "mode",      "stats off", "stats on", "game gone",
+  static const char* const kActs[] = {"clear",     "mode",       "stats off",  "stats on", "game gone",
                                       "game back", "other game", "first game", "game anew"};
   std::ostringstream out;
   out << (s.order == Order::kTopFirst ? "top first" : "bottom first") << ", "
-      << (s.windowsTimers ? "Windows timers, steps at " + Micros(s.stepPhaseMicros % kWindowsStepMicros) + " ms"
-                          : std::string("Wine timers"))
+      << (s.windowsTimers
+              ? "Windows timers, steps at " + Micros(s.stepPhaseMicros % kWindowsStepMicros) + " ms"
+              : std::string("Wine timers"))
       << ", statistics on at " + Micros(s.startMicros) + " ms\n";
   for (size_t c = 0; c < s.catches.size(); ++c) {
     const Catch& ct = s.catches[c];
@@ -408,7 +431,8 @@ std::string Describe(const Schedule& s) {
         << (ct.window ? " (other window)" : "") << ", gaps " << Micros(ct.gapsMicros[0]) << "/"
         << Micros(ct.gapsMicros[1]) << "/" << Micros(ct.gapsMicros[2]) << " ms\n";
   }
-  for (const Action& a : s.actions) out << "  " << Micros(a.atMicros) << " ms  " << kActs[static_cast<int>(a.act)] << "\n";
+  for (const Action& a : s.actions)
+    out << "  " << Micros(a.atMicros) << " ms  " << kActs[static_cast<int>(a.act)] << "\n";
   for (const Stall& st : s.stalls) {
     out << "  " << Micros(st.atMicros) << " ms  stall of " << Micros(st.lengthMicros) << " ms\n";
   }

@@ -32,15 +32,15 @@ struct Catch {
 };
 
 enum class Act : uint8_t {
-  kClear,       // the overlay's "Очистить"
-  kMode,        // another mode or fish name: the count starts afresh
-  kStatsOff,    // the statistics switched off
-  kStatsOn,     // and on again
-  kGameGone,    // the game window closed, minimised or showing another screen
-  kGameBack,    // and back
-  kOtherGame,   // another window of the game's class comes up above the first
-  kFirstGame,   // and goes below it again
-  kGameAnew,    // the game makes its window anew: the same feed, a new handle
+  kClear,      // the overlay's "Очистить"
+  kMode,       // another mode or fish name: the count starts afresh
+  kStatsOff,   // the statistics switched off
+  kStatsOn,    // and on again
+  kGameGone,   // the game window closed, minimised or showing another screen
+  kGameBack,   // and back
+  kOtherGame,  // another window of the game's class comes up above the first
+  kFirstGame,  // and goes below it again
+  kGameAnew,   // the game makes its window anew: the same feed, a new handle
 };
 
 struct Action {
@@ -55,21 +55,21 @@ struct Stall {
 
 struct Schedule {
   Order order = Order::kTopFirst;
-  bool windowsTimers = true;   // timers on 15.625 ms steps; Wine's fire on time
-  int64_t stepPhaseMicros = 0; // where the system's timer steps fall
-  int64_t startMicros = 0;     // the statistics go on
-  std::vector<Catch> catches;  // in order of arrival
+  bool windowsTimers = true;    // timers on 15.625 ms steps; Wine's fire on time
+  int64_t stepPhaseMicros = 0;  // where the system's timer steps fall
+  int64_t startMicros = 0;      // the statistics go on
+  std::vector<Catch> catches;   // in order of arrival
   std::vector<Action> actions;
   std::vector<Stall> stalls;
-  bool trace = false;          // keep every read in the outcome
+  bool trace = false;  // keep every read in the outcome
 };
 
 struct Outcome {
-  int catches = 0;      // catches written in the run
-  int counted = 0;      // catches counted at least once
-  int twice = 0;        // catches counted more than once within one count
-  int promised = 0;     // catches the promise covers
-  int promisedLost = 0; // of those, not counted
+  int catches = 0;                  // catches written in the run
+  int counted = 0;                  // catches counted at least once
+  int twice = 0;                    // catches counted more than once within one count
+  int promised = 0;                 // catches the promise covers
+  int promisedLost = 0;             // of those, not counted
   std::vector<std::string> faults;  // what broke the rules; empty when sound
   std::vector<std::string> trace;   // every read: what it saw, what it handed over
 };
