@@ -6,7 +6,8 @@
 //   empty hook    the floor: low-level hooks that do nothing, on a thread of their own
 //   Tapline       sethook, Zandor's main thread idle
 //   Tapline busy  sethook, Zandor's main thread sleeping 100 ms in each of a
-//                 stream of replay gestures (F6), as a replay's wait does
+//                 stream of replay gestures (F6): a busy main thread, as a slow handler
+//                 makes it
 //
 // The game is a window of this program that passes the game test; Zandor's
 // main window (class TfrmZandorMain) lives on a thread of its own.
@@ -60,7 +61,7 @@ LRESULT CALLBACK GameProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CALLBACK ZandorProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == kHookNotify) {
-    if (zandorSleeps) Sleep(100);  // a replay's wait
+    if (zandorSleeps) Sleep(100);  // a busy handler
     ++notifications;
     return 0;
   }
