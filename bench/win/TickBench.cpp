@@ -228,9 +228,12 @@ int RunTickBench(const std::wstring& simGame) {
   KillTimer(mainForm.Handle(), ids::kTimer1);
   PumpMessages();
 
-  // The first tick reads the four lines, the confirming read hands them
-  // over; every later tick finds them unchanged.
-  if (WatchFeedTick()) (void)ConfirmFeedChange();
+  // The first tick reads the four lines, the confirming read (40 ms later by
+  // the clock at least) hands them over; every later tick finds them unchanged.
+  for (bool confirming = WatchFeedTick(); confirming;) {
+    Sleep(ids::kFeedConfirmDelay);
+    confirming = ConfirmFeedChange();
+  }
   const RememberedTexts handedOver = PrevLines;
   if (GameWnd != game || handedOver[0] != win::ToCp1251(win::FromUtf8(kFeed[0])) ||
       win::WindowText(ulov.Control(ids::kLabel1)).empty()) {
