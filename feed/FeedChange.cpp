@@ -45,12 +45,6 @@ int NewLineCount(const RememberedTexts& prev, const FeedTexts& now) {
   return 4;
 }
 
-RememberedTexts AfterNewLines(const RememberedTexts& prev, const FeedTexts& now, int newLines) {
-  RememberedTexts after;
-  for (int k = 0; k < 3; ++k) after[k] = k < newLines ? now[k] : prev[k - newLines];
-  return after;
-}
-
 std::vector<std::string> FeedSettler::Read(RememberedTexts& prev, const FeedTexts& now, uintptr_t window,
                                            ReadTime at) {
   if (prev != left_) {

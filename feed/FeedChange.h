@@ -17,10 +17,11 @@ namespace zandor {
 // top line now stands at that index, and 4 when it is not among them.
 int NewLineCount(const RememberedTexts& prev, const FeedTexts& now);
 
-// The top three lines once the game has written all of `now`, whose top
-// `newLines` lines are new: those above the remembered ones. A read halfway
-// through the game's writing may still show old lines below them.
-RememberedTexts AfterNewLines(const RememberedTexts& prev, const FeedTexts& now, int newLines);
+// When a read of the four lines began and when it ended, on a monotonic clock.
+struct ReadTime {
+  int64_t beganMicros = 0;
+  int64_t endedMicros = 0;
+};
 
 // The game writes its four feed lines one after another, top first or bottom
 // first, so a read can fall between two writes and see a feed half old, half
@@ -37,12 +38,6 @@ RememberedTexts AfterNewLines(const RememberedTexts& prev, const FeedTexts& now,
 // above it count, so a line never counts twice. An outside change to the
 // remembered lines (the overlay's clear) starts the count afresh; another
 // game window goes on from them, without counting again a line counted lately.
-// When a read of the four lines began and when it ended, on a monotonic clock.
-struct ReadTime {
-  int64_t beganMicros = 0;
-  int64_t endedMicros = 0;
-};
-
 class FeedSettler {
  public:
   static constexpr int64_t kSettleMicros = 40'000;

@@ -17,12 +17,15 @@ FeedSettler settler;
 // When the feed was read: a changed read is confirmed by one made at least
 // FeedSettler::kSettleMicros later, however late the timer's message came.
 int64_t NowMicros() {
+  // Fixed at the system's start.
+  static const int64_t frequency = [] {
+    LARGE_INTEGER f{};
+    QueryPerformanceFrequency(&f);
+    return f.QuadPart;
+  }();
   LARGE_INTEGER counter{};
-  LARGE_INTEGER frequency{};
   QueryPerformanceCounter(&counter);
-  QueryPerformanceFrequency(&frequency);
-  return counter.QuadPart / frequency.QuadPart * 1'000'000 +
-         counter.QuadPart % frequency.QuadPart * 1'000'000 / frequency.QuadPart;
+  return counter.QuadPart / frequency * 1'000'000 + counter.QuadPart % frequency * 1'000'000 / frequency;
 }
 
 void ShowOverlayWhileGameInFront() {
