@@ -30,7 +30,7 @@ using namespace zandor;
 
 constexpr const char* kUsage =
     "usage: zandor-stats [--mode MK|MB|KB] [--fish NAME] [--nick NAME] [--all] [FILE]\n"
-    "       zandor-stats --journal FILE [--mark N] [--all]\n"
+    "       zandor-stats --journal FILE [FILE...] [--mark N] [--all]\n"
     "       zandor-stats --bench [LINES]\n"
     "Reads feed lines (UTF-8 or CP1251, oldest first) from FILE or standard input\n"
     "and prints your result and places 1 to 3 as the overlay shows them.\n"
@@ -39,7 +39,8 @@ constexpr const char* kUsage =
     "  --fish     fish name for KB, matched case-insensitively (default \"Карпа\")\n"
     "  --nick     your in-game nickname (default \"NewName\")\n"
     "  --journal  replay a day's journal of Zandor instead; its marks give the\n"
-    "             mode, fish and nickname\n"
+    "             mode, fish and nickname; several days' files, oldest first,\n"
+    "             replay in a row (a count across midnight)\n"
     "  --mark     replay from the journal's Nth mark (from 1, of any kind); by\n"
     "             default from the last \"Запуск\", \"Очистить\" or \"Режим\"\n"
     "  --all      print every place instead: place, player, catches and best\n"
@@ -128,30 +129,45 @@ void PrintTable(const TFish& table, bool all) {
   show("3 место:"_cp, table.EntryText(2));
 }
 
-int RunJournal(const std::string& path, std::optional<int32_t> markNumber, bool all) {
-  std::string text;
-  if (!ReadFile(path, text)) return FailInput("cannot open " + path + ": " + std::strerror(errno));
-  const journal::ParsedJournal parsed = journal::ParseJournal(text);
-  if (parsed.entries.empty()) {
-    return FailInput(path + " is no journal of Zandor: no line in it is a mark or a timed feed line");
+int RunJournal(const std::vector<std::string>& paths, std::optional<int32_t> markNumber, bool all) {
+  std::vector<std::string> texts(paths.size());
+  for (size_t i = 0; i < paths.size(); ++i) {
+    if (!ReadFile(paths[i], texts[i])) return FailInput("cannot open " + paths[i] + ": " + std::strerror(errno));
   }
+  const journal::ParsedJournal parsed = journal::ParseJournals({texts.begin(), texts.end()});
+  const std::string named = paths.size() == 1 ? paths[0] : "these files";
+  if (parsed.entries.empty()) {
+    return FailInput(named + (paths.size() == 1 ? " is" : " are") +
+                     " no journal of Zandor: no line in it is a mark or a timed feed line");
+  }
+  // A line is named by its file when there are several.
+  auto where = [&](int32_t file, int32_t line) {
+    return (paths.size() == 1 ? "" : paths[file] + " ") + "line " + std::to_string(line);
+  };
   for (const journal::Malformed& line : parsed.malformed)
-    std::fprintf(stderr, "line %d malformed: %s\n", line.lineNumber, line.reason.c_str());
+    std::fprintf(stderr, "%s malformed: %s\n", where(line.file, line.lineNumber).c_str(), line.reason.c_str());
 
   const std::optional<journal::Replay> replay = journal::ReplayJournal(parsed.entries, markNumber);
   if (!replay) {
     const int32_t marks = journal::MarkCount(parsed.entries);
-    return FailInput("no mark " + std::to_string(*markNumber) + " in " + path + ": it has " +
-                     std::to_string(marks) + (marks == 1 ? " mark" : " marks"));
+    return FailInput("no mark " + std::to_string(*markNumber) + " in " + named + ": " +
+                     (paths.size() == 1 ? "it has " : "they have ") + std::to_string(marks) +
+                     (marks == 1 ? " mark" : " marks"));
   }
   if (replay->modeAssumed) {
-    std::fprintf(stderr, "no mark in %s: replayed from its start in mode MK, without a nickname\n", path.c_str());
+    std::fprintf(stderr, "no mark in %s: replayed from its start in mode MK, without a nickname\n", named.c_str());
   } else if (replay->startLine == 0) {
-    std::fprintf(stderr, "no count begins in %s: replayed from its start in mode %s\n", path.c_str(),
+    std::fprintf(stderr, "no count begins in %s: replayed from its start in mode %s\n", named.c_str(),
                  replay->setup.mode.c_str());
   }
-  for (const journal::Skipped& line : replay->skipped)
-    std::fprintf(stderr, "line %d skipped: %s\n", line.lineNumber, Cp1251ToUtf8(line.message).c_str());
+  if (replay->lostLines > 0) {
+    std::fprintf(stderr, "%lld lines were lost before they could be written: the table is short of them\n",
+                 static_cast<long long>(replay->lostLines));
+  }
+  for (const journal::Skipped& line : replay->skipped) {
+    std::fprintf(stderr, "%s skipped: %s\n", where(line.file, line.lineNumber).c_str(),
+                 Cp1251ToUtf8(line.message).c_str());
+  }
   PrintTable(replay->table, all);
   return 0;
 }
@@ -162,7 +178,7 @@ int main(int argc, char** argv) {
   std::string modeName = "MK";
   std::string fish = "Карпа";
   std::string nick = "NewName";
-  std::string path;
+  std::vector<std::string> paths;
   std::string journalPath;
   std::optional<int32_t> markNumber;
   bool all = false;
@@ -195,17 +211,17 @@ int main(int argc, char** argv) {
       all = true;
     } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
       return Fail("unknown option " + arg);
-    } else if (path.empty()) {
-      path = arg;
     } else {
-      return Fail("only one feed file, please");
+      paths.push_back(arg);
     }
   }
   if (!journalPath.empty()) {
-    if (feedOptions || !path.empty())
-      return Fail("--journal takes the mode, fish and nickname from its marks, and no feed file");
-    return RunJournal(journalPath, markNumber, all);
+    if (feedOptions) return Fail("--journal takes the mode, fish and nickname from its marks");
+    paths.insert(paths.begin(), journalPath);
+    return RunJournal(paths, markNumber, all);
   }
+  if (paths.size() > 1) return Fail("only one feed file, please");
+  const std::string path = paths.empty() ? "" : paths[0];
   if (markNumber) return Fail("--mark is for --journal");
 
   const auto mode = RankingModeOf(modeName);

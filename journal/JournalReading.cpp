@@ -15,8 +15,9 @@ namespace {
 
 constexpr std::string_view kMarkPrefix = "# ";
 constexpr char kTab = '\t';
-constexpr MarkKind kKinds[] = {MarkKind::kStart, MarkKind::kStatsOn, MarkKind::kStatsOff, MarkKind::kClear,
-                               MarkKind::kMode};
+constexpr MarkKind kKinds[] = {MarkKind::kStart,  MarkKind::kStatsOn,  MarkKind::kStatsOff,
+                               MarkKind::kClear,  MarkKind::kMode,     MarkKind::kNewDay,
+                               MarkKind::kTakeOver, MarkKind::kNick,   MarkKind::kLost};
 
 // A line that cannot be read, with its reason.
 struct Damaged {
@@ -67,6 +68,16 @@ LocalTime TimeOf(std::string_view text) {
   return {TwoDigits(text, 0, 24), TwoDigits(text, 3, 60), TwoDigits(text, 6, 60)};
 }
 
+int64_t LostOf(std::string_view text) {
+  if (text.empty() || text.size() > 18) throw Damaged{"no number of lines lost"};
+  int64_t value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') throw Damaged{"no number of lines lost"};
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
 std::vector<std::string_view> SplitTabs(std::string_view line) {
   std::vector<std::string_view> fields;
   for (size_t tab; (tab = line.find(kTab)) != std::string_view::npos; line.remove_prefix(tab + 1))
@@ -79,7 +90,7 @@ Entry EntryOf(std::string_view line) {
   Entry entry;
   if (line.rfind(kMarkPrefix, 0) == 0) {
     const std::vector<std::string_view> fields = SplitTabs(line.substr(kMarkPrefix.size()));
-    if (fields.size() != 5) throw Damaged{"a mark has five fields: time, kind, mode, fish, nick"};
+    if (fields.size() < 2) throw Damaged{"a mark has five fields: time, kind, mode, fish, nick"};
     entry.time = TimeOf(fields[0]);
     Mark mark;
     const std::string kind = FieldOf(fields[1]);
@@ -87,6 +98,12 @@ Entry EntryOf(std::string_view line) {
                                     [&](MarkKind k) { return MarkKindText(k) == kind; });
     if (known == std::end(kKinds)) throw Damaged{"an unknown mark \"" + std::string(fields[1]) + "\""};
     mark.kind = *known;
+    if (mark.kind == MarkKind::kLost) {
+      if (fields.size() != 6) throw Damaged{"\"Потеряны строки\" has six fields, the last the number lost"};
+      mark.lost = LostOf(fields[5]);
+    } else if (fields.size() != 5) {
+      throw Damaged{"a mark has five fields: time, kind, mode, fish, nick"};
+    }
     mark.mode = FieldOf(fields[2]);
     if (!RankingModeOf(mark.mode)) throw Damaged{"an unknown mode \"" + std::string(fields[2]) + "\""};
     mark.fish = FieldOf(fields[3]);
@@ -99,6 +116,18 @@ Entry EntryOf(std::string_view line) {
   entry.time = TimeOf(line.substr(0, tab));
   entry.feedLine = FieldOf(line.substr(tab + 1));
   return entry;
+}
+
+// Marks that go on with the count under way, as far as it can go on.
+bool CarriesCount(MarkKind kind) {
+  return kind == MarkKind::kNewDay || kind == MarkKind::kTakeOver || kind == MarkKind::kNick;
+}
+
+bool SameCount(const Mark& a, const Mark& b) {
+  const RankingMode modeA = RankingModeOf(a.mode).value_or(kRankingModes[0]);
+  const RankingMode modeB = RankingModeOf(b.mode).value_or(kRankingModes[0]);
+  if (modeA.countMode != modeB.countMode || modeA.byFishName != modeB.byFishName) return false;
+  return !modeA.byFishName || a.fish == b.fish;
 }
 
 void SetUp(TFish& table, const Mark& mark) {
@@ -129,10 +158,26 @@ ParsedJournal ParseJournal(std::string_view text) {
       entry.lineNumber = lineNumber;
       parsed.entries.push_back(std::move(entry));
     } catch (const Damaged& damaged) {
-      parsed.malformed.push_back({lineNumber, damaged.reason});
+      parsed.malformed.push_back({0, lineNumber, damaged.reason});
     }
   }
   return parsed;
+}
+
+ParsedJournal ParseJournals(const std::vector<std::string_view>& texts) {
+  ParsedJournal all;
+  for (size_t file = 0; file < texts.size(); ++file) {
+    ParsedJournal one = ParseJournal(texts[file]);
+    for (Entry& entry : one.entries) {
+      entry.file = static_cast<int32_t>(file);
+      all.entries.push_back(std::move(entry));
+    }
+    for (Malformed& line : one.malformed) {
+      line.file = static_cast<int32_t>(file);
+      all.malformed.push_back(std::move(line));
+    }
+  }
+  return all;
 }
 
 int32_t MarkCount(const std::vector<Entry>& entries) {
@@ -140,7 +185,8 @@ int32_t MarkCount(const std::vector<Entry>& entries) {
                                             [](const Entry& entry) { return entry.mark.has_value(); }));
 }
 
-std::optional<Replay> ReplayJournal(const std::vector<Entry>& entries, std::optional<int32_t> markNumber) {
+std::optional<Replay> ReplayJournal(const std::vector<Entry>& entries, std::optional<int32_t> markNumber,
+                                    ReplayEnd end) {
   // Where to begin: the index of the chosen mark, or the file's start.
   size_t begin = 0;
   bool fromMark = false;
@@ -159,6 +205,7 @@ std::optional<Replay> ReplayJournal(const std::vector<Entry>& entries, std::opti
   Replay replay;
   if (fromMark) {
     replay.setup = *entries[begin].mark;
+    replay.startFile = entries[begin].file;
     replay.startLine = entries[begin].lineNumber;
     ++begin;
   } else {
@@ -176,16 +223,24 @@ std::optional<Replay> ReplayJournal(const std::vector<Entry>& entries, std::opti
   for (size_t i = begin; i < entries.size(); ++i) {
     const Entry& entry = entries[i];
     if (entry.mark) {
-      if (!BeginsCount(entry.mark->kind)) continue;
-      replay.setup = *entry.mark;
-      SetUp(replay.table, replay.setup);
+      const Mark& mark = *entry.mark;
+      if (mark.kind == MarkKind::kLost) {
+        replay.lostLines += mark.lost;
+      } else if (BeginsCount(mark.kind) || (CarriesCount(mark.kind) && !SameCount(mark, replay.setup))) {
+        if (end == ReplayEnd::kCountEnd && fromMark) break;
+        replay.setup = mark;
+        SetUp(replay.table, replay.setup);
+      } else if (CarriesCount(mark.kind)) {
+        replay.setup.nick = mark.nick;
+        replay.table.SetNick(mark.nick);
+      }
       continue;
     }
     ++replay.catchLines;
     try {
       replay.table.AddLine(entry.feedLine);
     } catch (const EConvertError& error) {
-      replay.skipped.push_back({entry.lineNumber, error.what()});
+      replay.skipped.push_back({entry.file, entry.lineNumber, error.what()});
     }
   }
   return replay;

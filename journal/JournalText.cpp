@@ -12,12 +12,16 @@ constexpr std::string_view kMarkPrefix = "# ";
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr char kTab = '\t';
 
-constexpr std::array<std::pair<MarkKind, std::string_view>, 5> kKindTexts = {{
+constexpr std::array<std::pair<MarkKind, std::string_view>, 9> kKindTexts = {{
     {MarkKind::kStart, "Запуск"_cp},
     {MarkKind::kStatsOn, "Статистика включена"_cp},
     {MarkKind::kStatsOff, "Статистика выключена"_cp},
     {MarkKind::kClear, "Очистить"_cp},
     {MarkKind::kMode, "Режим"_cp},
+    {MarkKind::kNewDay, "Новый день"_cp},
+    {MarkKind::kTakeOver, "Смена копии"_cp},
+    {MarkKind::kNick, "Смена ника"_cp},
+    {MarkKind::kLost, "Потеряны строки"_cp},
 }};
 
 void AppendTwoDigits(std::string& out, int value) {
@@ -88,6 +92,10 @@ std::string MarkLine(LocalTime time, const Mark& mark) {
                                        std::string_view(mark.fish), std::string_view(mark.nick)}) {
     line += kTab;
     line += FieldText(field);
+  }
+  if (mark.kind == MarkKind::kLost) {
+    line += kTab;
+    line += std::to_string(mark.lost);
   }
   line += kLineEnd;
   return line;

@@ -14,7 +14,15 @@
 // mode, the fish (in "KB"), and the nickname as they stood. Replaying from a
 // mark through the catch table gives the standings the program had: "Запуск",
 // "Очистить" and "Режим" empty the table as the program did, switching the
-// statistics on or off does not.
+// statistics on or off does not. A count goes on across:
+//   "Новый день"       the first line of a day's file while a count runs on
+//                      past midnight, so that the file alone replays in the
+//                      right mode, fish and nickname;
+//   "Смена копии"      another copy of Zandor took the journal over when the
+//                      copy writing it ended;
+//   "Смена ника"       the nickname was changed;
+//   "Потеряны строки"  lines that could not be written and no longer fitted
+//                      the waiting store; a sixth field says how many.
 //
 // The feed's lines are other programs' window texts and may hold anything, so
 // every text field is escaped to keep a line one line of known fields: a
@@ -39,13 +47,14 @@ struct LocalTime {
   int hour = 0, minute = 0, second = 0;
 };
 
-enum class MarkKind { kStart, kStatsOn, kStatsOff, kClear, kMode };
+enum class MarkKind { kStart, kStatsOn, kStatsOff, kClear, kMode, kNewDay, kTakeOver, kNick, kLost };
 
 struct Mark {
   MarkKind kind = MarkKind::kStart;
   std::string mode;  // "MK", "MB", "KB"
   std::string fish;  // code page 1251; empty unless the mode filters by fish
   std::string nick;  // code page 1251
+  int64_t lost = 0;  // for "Потеряны строки"
 };
 
 // One line of the file, UTF-8, with its CR LF. `feedLine` is code page 1251.
@@ -65,6 +74,7 @@ bool BeginsCount(MarkKind kind);
 // One well-formed line of a journal: a mark, or else a catch line's feed
 // line (code page 1251, unescaped).
 struct Entry {
+  int32_t file = 0;        // which of the files replayed in a row, 0 up
   int32_t lineNumber = 0;  // in the file, 1 up
   LocalTime time;
   std::optional<Mark> mark;
@@ -73,6 +83,7 @@ struct Entry {
 
 // A line that is neither, and why (UTF-8).
 struct Malformed {
+  int32_t file = 0;
   int32_t lineNumber = 0;
   std::string reason;
 };
@@ -85,12 +96,16 @@ struct ParsedJournal {
 // Reads a journal's text: UTF-8, with or without its byte order mark, lines
 // ended by CR LF or by LF alone. A malformed line is reported and passed over.
 ParsedJournal ParseJournal(std::string_view text);
+// Several days' files, oldest first, read as one: each entry and malformed
+// line says which file it is from.
+ParsedJournal ParseJournals(const std::vector<std::string_view>& texts);
 
 // The number of marks among the entries, for choosing one by its number.
 int32_t MarkCount(const std::vector<Entry>& entries);
 
 // A catch line whose weight was no number, passed over as the program does.
 struct Skipped {
+  int32_t file = 0;
   int32_t lineNumber = 0;
   std::string message;  // the conversion error's text, code page 1251
 };
@@ -98,11 +113,17 @@ struct Skipped {
 struct Replay {
   TFish table;
   Mark setup;              // the mode, fish and nick the table stands in at the end
+  int32_t startFile = 0;   // the file of the mark replayed from
   int32_t startLine = 0;   // the line of the mark replayed from; 0: the file's start
   bool modeAssumed = false;  // no mark at all: "MK" and no nickname were assumed
   int32_t catchLines = 0;  // catch lines handed to the table, skipped ones included
+  int64_t lostLines = 0;   // "Потеряны строки" on the way
   std::vector<Skipped> skipped;
 };
+
+// Where a replay from a chosen mark ends: at the end of the entries, or where
+// the next count begins (the standings that count ended with).
+enum class ReplayEnd { kEntriesEnd, kCountEnd };
 
 // Replays the entries through a catch table. Without `markNumber`, from the
 // last mark that begins a count; with it, from that mark (1 up, any kind).
@@ -110,7 +131,13 @@ struct Replay {
 // first mark says (nothing but a count's beginning changes the mode, so it
 // stood so from the start) or, with no mark at all, as the program starts:
 // "MK", no nickname. Nothing when `markNumber` names no mark.
+//
+// A mark that carries a count on ("Новый день", "Смена копии", "Смена ника")
+// follows the nickname; should its mode or fish differ from the count's, the
+// table cannot go on and a count begins there. Several days' files replay in
+// a row as their entries one after the other (`Entry::file` tells them apart).
 std::optional<Replay> ReplayJournal(const std::vector<Entry>& entries,
-                                    std::optional<int32_t> markNumber = std::nullopt);
+                                    std::optional<int32_t> markNumber = std::nullopt,
+                                    ReplayEnd end = ReplayEnd::kEntriesEnd);
 
 }  // namespace zandor::journal

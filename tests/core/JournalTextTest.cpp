@@ -52,6 +52,11 @@ TEST(JournalText, MarkLinesNameKindModeFishAndNick) {
       {MarkOf(MarkKind::kStatsOff, "MB", "", ""), "# 20:14:03\tСтатистика выключена\tMB\t\t\r\n"},
       {MarkOf(MarkKind::kClear, "KB", "Карпа", "Крючок"), "# 20:14:03\tОчистить\tKB\tКарпа\tКрючок\r\n"},
       {MarkOf(MarkKind::kMode, "KB", "Ка\\рп", "a\tb"), "# 20:14:03\tРежим\tKB\tКа\\\\рп\ta\\tb\r\n"},
+      {MarkOf(MarkKind::kNewDay, "MK", "", "Крючок"), "# 20:14:03\tНовый день\tMK\t\tКрючок\r\n"},
+      {MarkOf(MarkKind::kTakeOver, "MB", "", "Крючок"), "# 20:14:03\tСмена копии\tMB\t\tКрючок\r\n"},
+      {MarkOf(MarkKind::kNick, "MK", "", "Аня"), "# 20:14:03\tСмена ника\tMK\t\tАня\r\n"},
+      {{MarkKind::kLost, "MK", "", Utf8ToCp1251("Крючок"), 12},
+       "# 20:14:03\tПотеряны строки\tMK\t\tКрючок\t12\r\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(MarkLine({20, 14, 3}, c.mark), c.line) << c.line;
 }
@@ -117,6 +122,9 @@ TEST(JournalText, MalformedLinesAreReportedAndPassedOver) {
       {"unknown mark", "# 20:00:00|Пауза|MK||Крючок"},
       {"unknown mode", "# 20:00:00|Режим|XY||Крючок"},
       {"mark short of a field", "# 20:00:00|Режим|MK|Крючок"},
+      {"mark with a field too many", "# 20:00:00|Режим|MK||Крючок|3"},
+      {"lines lost without a number", "# 20:00:00|Потеряны строки|MK||Крючок"},
+      {"lines lost not a number", "# 20:00:00|Потеряны строки|MK||Крючок|-3"},
       {"raw tab in the feed line", "20:00:00|a|b"},
       {"unknown escape", "20:00:00|a\\qb"},
       {"backslash at the end", "20:00:00|ab\\"},
@@ -152,6 +160,7 @@ struct ReplayCase {
   int32_t startLine;
   const char* places;
   int32_t ownCount;
+  ReplayEnd end = ReplayEnd::kEntriesEnd;
 };
 
 // Catches with the statistics switched off and on between them.
@@ -187,18 +196,60 @@ const ReplayCase kReplayCases[] = {
      {"20:00:01|Крючок поймал Карпа 2 кг", "# 20:00:02|Статистика выключена|MB||Крючок",
       "20:00:03|Аня поймал Карпа 3 кг"},
      std::nullopt, 0, "Аня 3, Крючок 2", 1},
+    {"a new nickname goes on with the count",
+     {"# 20:00:00|Запуск|MK||Крючок", "20:00:01|Аня поймал Карпа 2 кг", "# 20:00:02|Смена ника|MK||Аня",
+      "20:00:03|Аня поймал Леща 1 кг"},
+     std::nullopt, 1, "Аня 2", 1},
+    {"a day's file alone goes on as its first mark stood",
+     {"# 00:00:00|Новый день|MB||Аня", "00:00:01|Аня поймал Карпа 2 кг", "00:00:03|Боря поймал Леща 3 кг"},
+     std::nullopt, 0, "Боря 3, Аня 2", 1},
+    {"a copy taking over goes on with the count, lost lines or not",
+     {"# 20:00:00|Запуск|MK||Крючок", "20:00:01|Аня поймал Карпа 2 кг", "# 20:00:02|Потеряны строки|MK||Крючок|7",
+      "# 20:00:03|Смена копии|MK||Крючок", "20:00:04|Аня поймал Леща 1 кг"},
+     std::nullopt, 1, "Аня 2", 0},
+    {"a copy taking over in another mode begins a count",
+     {"# 20:00:00|Запуск|MK||Крючок", "20:00:01|Аня поймал Карпа 2 кг", "# 20:00:03|Смена копии|KB|Леща|Крючок",
+      "20:00:04|Аня поймал Леща 1 кг", "20:00:05|Боря поймал Карпа 5 кг"},
+     std::nullopt, 1, "Аня 1", 0},
+    {"to the end of the count chosen",
+     {"# 20:00:00|Запуск|MK||Крючок", "20:00:01|Аня поймал Карпа 2 кг", "# 20:00:02|Статистика выключена|MK||Крючок",
+      "20:00:03|Аня поймал Леща 1 кг", "# 20:00:04|Очистить|MK||Крючок", "20:00:05|Боря поймал Карпа 5 кг"},
+     2, 3, "Аня 1", 0, ReplayEnd::kCountEnd},
 };
 
 TEST(JournalReplay, GivesTheTableTheProgramHad) {
   for (const ReplayCase& c : kReplayCases) {
     const ParsedJournal parsed = ParseJournal(JournalOf(c.lines));
     ASSERT_TRUE(parsed.malformed.empty()) << c.what;
-    const std::optional<Replay> replay = ReplayJournal(parsed.entries, c.mark);
+    const std::optional<Replay> replay = ReplayJournal(parsed.entries, c.mark, c.end);
     ASSERT_TRUE(replay) << c.what;
     EXPECT_EQ(replay->startLine, c.startLine) << c.what;
     EXPECT_EQ(PlacesOf(replay->table), c.places) << c.what;
     EXPECT_EQ(replay->table.OwnCount(), c.ownCount) << c.what;
   }
+}
+
+// A count that runs past midnight: the second day's file begins with its
+// mark, and both files in a row replay as the count the program had.
+TEST(JournalReplay, DaysInARowGoOnWithTheCount) {
+  const std::string first = JournalOf({"# 23:59:00|Запуск|MK||Крючок", "23:59:58|Аня поймал Карпа 2 кг",
+                                       "23:59:59|Крючок поймал Карпа 1 кг"});
+  const std::string second = JournalOf({"# 00:00:00|Новый день|MK||Крючок", "00:00:00|Аня поймал Леща 2 кг",
+                                        "00:00:01|Боря поймал Леща 2 кг", "# 00:00:02|Очистить|MK||Крючок",
+                                        "00:00:03|Вова поймал Леща 2 кг"});
+  const ParsedJournal parsed = ParseJournals({first, second});
+  ASSERT_TRUE(parsed.malformed.empty());
+  EXPECT_EQ(parsed.entries[3].file, 1);
+  EXPECT_EQ(parsed.entries[3].lineNumber, 1);
+
+  const std::optional<Replay> count = ReplayJournal(parsed.entries, 1, ReplayEnd::kCountEnd);
+  ASSERT_TRUE(count);
+  EXPECT_EQ(PlacesOf(count->table), "Аня 2, Крючок 1, Боря 1");
+  const std::optional<Replay> last = ReplayJournal(parsed.entries);
+  ASSERT_TRUE(last);
+  EXPECT_EQ(last->startFile, 1);
+  EXPECT_EQ(last->startLine, 4);
+  EXPECT_EQ(PlacesOf(last->table), "Вова 1");
 }
 
 TEST(JournalReplay, SaysWhatItPassedOverAndWhatItAssumed) {
