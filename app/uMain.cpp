@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <string>
+
 #include "MainIds.h"
 #include "feed/FeedLocator.h"
 #include "feed/FeedWatcher.h"
@@ -163,11 +165,33 @@ void TfrmZandorMain::ShowStats(bool shown) {
   JournalMark(shown ? journal::MarkKind::kStatsOn : journal::MarkKind::kStatsOff);
 }
 
-// The journal refused a write: said once, in the status line, so that no box
-// comes up over the game; the count goes on.
-void TfrmZandorMain::WMJournalFailed() {
-  SetControlText(kLbStatus, L"Журнал не пишется");
-  SetExtraHeight(kStatusHeight);
+// What the journal's writer has to say goes in the status line, so that no
+// box comes up over the game; the count goes on either way.
+void TfrmZandorMain::WMJournalState(WPARAM state, LPARAM lines) {
+  std::wstring text;
+  switch (static_cast<JournalState>(state)) {
+    case JournalState::kWriting:
+      break;
+    case JournalState::kWaiting:
+      text = L"Журнал не пишется (" + win::FromUtf8(std::to_string(lines)) + L")";
+      break;
+    case JournalState::kOtherCopy:
+      text = L"Журнал пишет другая копия";
+      break;
+  }
+  SetControlText(kLbStatus, text);
+  SetExtraHeight(text.empty() ? 0 : kStatusHeight);
+}
+
+// Lines the journal could not write are not let go unsaid: the player can
+// free the file and try again before the program ends.
+void TfrmZandorMain::FinishJournal() {
+  for (int64_t left = JournalFinish(); left > 0; left = JournalRetry()) {
+    const std::wstring text = L"Не записано в журнал строк: " + win::FromUtf8(std::to_string(left)) +
+                              L".\n\nФайл журнала занят другой программой или недоступен. Закройте её и "
+                              L"нажмите «Повторить». «Отмена» закроет Zandor без этих строк.";
+    if (MessageBoxW(Handle(), text.c_str(), L"Zandor", MB_RETRYCANCEL | MB_ICONWARNING) != IDRETRY) return;
+  }
 }
 
 void TfrmZandorMain::Timer1Timer() {
@@ -198,6 +222,7 @@ void TfrmZandorMain::SetTimer1Enabled(bool enabled) {
 void TfrmZandorMain::OnCommand(int id, int code) {
   if (id == kBtShowLog && code == BN_CLICKED) BtShowLogClick();
   if (id == kEdVashNick && code == EN_CHANGE) EdVashNickChange();
+  if (id == kEdVashNick && code == EN_KILLFOCUS) JournalNick();
 }
 
 LRESULT TfrmZandorMain::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -213,15 +238,17 @@ LRESULT TfrmZandorMain::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case kWmUlovClose:
       ShowStats(false);
       return 0;
-    case kWmJournalFailed:
-      WMJournalFailed();
+    case kWmJournalState:
+      WMJournalState(wParam, lParam);
       return 0;
     case WM_HOTKEY:
       WMHotKey(wParam);
       return 0;
     case WM_CLOSE:
       // A failed write ends FormClose early: the close is then abandoned.
+      JournalNick();
       FormClose();
+      FinishJournal();
       DestroyWindow(Handle());
       return 0;
     case WM_DESTROY:

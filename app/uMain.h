@@ -35,7 +35,8 @@ class TfrmZandorMain : public win::Form {
   void FeedConfirmTimer();
   void WMHookNotify(WPARAM wParam, LPARAM lParam);
   void WMHotKey(WPARAM wParam);
-  void WMJournalFailed();
+  void WMJournalState(WPARAM state, LPARAM lines);
+  void FinishJournal();
   void SetTimer1Enabled(bool enabled);
 
   TSaveDialog SaveDialog1;

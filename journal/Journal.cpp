@@ -1,7 +1,11 @@
 #include "Journal.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <utility>
 
+#include "JournalQueue.h"
 #include "state/SharedState.h"
 #include "stats/RankingMode.h"
 #include "stats/uFishCount.h"
@@ -13,32 +17,73 @@ namespace zandor {
 namespace {
 
 constexpr wchar_t kFolder[] = L"Журнал";
+constexpr wchar_t kLockName[] = L"\\Zandor.lock";
+// Hours of catches at the busiest pace; beyond it lines are counted lost.
+constexpr int64_t kMaxWaitingLines = 20000;
+// How often a refused write is tried again while no catch comes.
+constexpr DWORD kRetryMs = 1000;
+// How long closing waits for a disk that answers slowly.
+constexpr DWORD kFinishWaitMs = 10000;
 
-bool started = false;       // the process's "Запуск" is written
-bool failureShown = false;  // only the first failure is reported
-
-SYSTEMTIME Now() {
-  SYSTEMTIME now{};
-  GetLocalTime(&now);
-  return now;
+// A clock the tests can set: ZANDOR_JOURNAL_CLOCK="YYYY-MM-DD HH:MM:SS" is
+// where the journal's clock starts; it runs on from there.
+LONGLONG ClockOffset() {
+  static const LONGLONG offset = [] {
+    const char* given = std::getenv("ZANDOR_JOURNAL_CLOCK");
+    SYSTEMTIME start{};
+    if (!given || std::sscanf(given, "%hu-%hu-%hu %hu:%hu:%hu", &start.wYear, &start.wMonth, &start.wDay,
+                              &start.wHour, &start.wMinute, &start.wSecond) != 6)
+      return LONGLONG{0};
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    FILETIME from{}, to{};
+    if (!SystemTimeToFileTime(&now, &from) || !SystemTimeToFileTime(&start, &to)) return LONGLONG{0};
+    return static_cast<LONGLONG>((ULARGE_INTEGER{{to.dwLowDateTime, to.dwHighDateTime}}).QuadPart -
+                                 (ULARGE_INTEGER{{from.dwLowDateTime, from.dwHighDateTime}}).QuadPart);
+  }();
+  return offset;
 }
 
-journal::LocalTime TimeOf(const SYSTEMTIME& t) { return {t.wHour, t.wMinute, t.wSecond}; }
+// One read of the clock for a line's time and its file's day.
+journal::Stamp Now() {
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  if (const LONGLONG offset = ClockOffset()) {
+    FILETIME file{};
+    SystemTimeToFileTime(&now, &file);
+    ULARGE_INTEGER moved{{file.dwLowDateTime, file.dwHighDateTime}};
+    moved.QuadPart += static_cast<ULONGLONG>(offset);
+    file = {moved.LowPart, moved.HighPart};
+    FileTimeToSystemTime(&file, &now);
+  }
+  return {now.wYear, now.wMonth, now.wDay, {now.wHour, now.wMinute, now.wSecond}};
+}
 
-void Failed(DWORD error) {
-  if (failureShown) return;
-  failureShown = true;
-  PostMessageW(MainWnd, kWmJournalFailed, error, 0);
+// A disk that answers slowly, for the benchmark and the tests:
+// ZANDOR_JOURNAL_DISK_MS is how long each write takes at least.
+DWORD DiskDelay() {
+  static const DWORD delay = [] {
+    const char* given = std::getenv("ZANDOR_JOURNAL_DISK_MS");
+    return given ? static_cast<DWORD>(std::strtoul(given, nullptr, 10)) : DWORD{0};
+  }();
+  return delay;
+}
+
+std::wstring FolderPath() { return win::LongPath(win::ExecutableFolder() + kFolder); }
+
+DWORD MakeFolder(const std::wstring& folder) {
+  if (!CreateDirectoryW(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return GetLastError();
+  return 0;
 }
 
 // Appends UTF-8 text to the day's file; a new file starts with the byte
 // order mark. 0, or the system's error.
-DWORD Append(const SYSTEMTIME& day, std::string text) {
-  const std::wstring folder = win::ExecutableFolder() + kFolder;
-  if (!CreateDirectoryW(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
-    return GetLastError();
+DWORD Append(const journal::Stamp& day, std::string text) {
+  if (const DWORD delay = DiskDelay()) Sleep(delay);
+  const std::wstring folder = FolderPath();
+  if (const DWORD error = MakeFolder(folder)) return error;
   const std::wstring path =
-      folder + L"\\" + win::FromUtf8(journal::DayFileName(day.wYear, day.wMonth, day.wDay));
+      folder + L"\\" + win::FromUtf8(journal::DayFileName(day.year, day.month, day.day));
   const win::UniqueFile file(CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                          nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return GetLastError();
@@ -51,27 +96,177 @@ DWORD Append(const SYSTEMTIME& day, std::string text) {
   return written == text.size() ? 0 : ERROR_WRITE_FAULT;
 }
 
-journal::Mark CurrentMark(journal::MarkKind kind) {
-  if (!FishTable) return {kind, std::string(kRankingModes[0].name), "", Nick};
+journal::Mark CurrentSetup() {
+  if (!FishTable) return {journal::MarkKind::kStart, std::string(kRankingModes[0].name), "", Nick};
   const RankingMode& mode = RankingModeOfTable(FishTable->CountMode(), FishTable->FishFilter());
-  return {kind, std::string(mode.name), mode.byFishName ? FishTable->FishFilter() : "", Nick};
+  return {journal::MarkKind::kStart, std::string(mode.name), mode.byFishName ? FishTable->FishFilter() : "",
+          Nick};
 }
 
-void Write(std::string text) {
-  const SYSTEMTIME now = Now();
-  const bool starting = !started;
-  if (starting) text.insert(0, journal::MarkLine(TimeOf(now), CurrentMark(journal::MarkKind::kStart)));
-  if (const DWORD error = Append(now, std::move(text))) {
-    Failed(error);
-  } else if (starting) {
-    started = true;
+enum class Lock { kHeld, kOtherCopy, kFailed };
+
+// Everything the writer's thread shares with the interface thread, under `lock`.
+struct Writer {
+  SRWLOCK lock = SRWLOCK_INIT;
+  CONDITION_VARIABLE wake = CONDITION_VARIABLE_INIT;
+  journal::WaitingLines waiting{kMaxWaitingLines};
+  journal::DayHeads heads;
+  journal::Mark lastSetup;
+  bool poked = false;
+  bool stopping = false;
+  bool failing = false;
+  bool otherCopySeen = false;
+  win::UniqueFile lockFile;  // held for as long as this copy writes
+  JournalState posted = JournalState::kWriting;
+  int64_t postedLines = 0;
+  HANDLE thread = nullptr;
+} writer;
+
+class Locked {
+ public:
+  Locked() { AcquireSRWLockExclusive(&writer.lock); }
+  ~Locked() { ReleaseSRWLockExclusive(&writer.lock); }
+  Locked(const Locked&) = delete;
+  Locked& operator=(const Locked&) = delete;
+};
+
+// The disk is not touched under the lock: the interface thread hands its
+// lines over meanwhile.
+class Unlocked {
+ public:
+  Unlocked() { ReleaseSRWLockExclusive(&writer.lock); }
+  ~Unlocked() { AcquireSRWLockExclusive(&writer.lock); }
+  Unlocked(const Unlocked&) = delete;
+  Unlocked& operator=(const Unlocked&) = delete;
+};
+
+// Under the lock.
+void Post(JournalState state, int64_t lines) {
+  if (state == writer.posted && lines == writer.postedLines) return;
+  writer.posted = state;
+  writer.postedLines = lines;
+  PostMessageW(MainWnd, kWmJournalState, static_cast<WPARAM>(state), static_cast<LPARAM>(lines));
+}
+
+// The folder's lock file: held by this copy from its first write on, while
+// another copy holds it, nobody else's. Deleted when the holder ends. Only
+// the thread that writes touches it.
+Lock HoldFolder(DWORD& error) {
+  if (writer.lockFile) return Lock::kHeld;
+  const std::wstring folder = FolderPath();
+  if ((error = MakeFolder(folder)) != 0) return Lock::kFailed;
+  writer.lockFile.reset(CreateFileW((folder + kLockName).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0,
+                                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE,
+                                    nullptr));
+  if (writer.lockFile) return Lock::kHeld;
+  error = GetLastError();
+  return error == ERROR_SHARING_VIOLATION ? Lock::kOtherCopy : Lock::kFailed;
+}
+
+// Under the lock, which it lets go around each write: writes what waits, a
+// day's run of it at a time, until all is written or a write is refused.
+void WriteWaiting() {
+  while (!writer.waiting.Empty()) {
+    DWORD error = 0;
+    Lock held = Lock::kFailed;
+    {
+      const Unlocked unlocked;
+      held = HoldFolder(error);
+    }
+    if (held == Lock::kOtherCopy) {
+      writer.waiting.Clear();
+      writer.otherCopySeen = true;
+      writer.failing = false;
+      Post(JournalState::kOtherCopy, 0);
+      return;
+    }
+    journal::DayRun run;
+    if (held == Lock::kHeld) {
+      run = journal::NextRun(writer.waiting, writer.heads, writer.otherCopySeen);
+      if (!run.text.empty()) {
+        const Unlocked unlocked;
+        error = Append(run.day, std::move(run.text));
+      }
+    }
+    if (error != 0) {
+      writer.failing = true;
+      Post(JournalState::kWaiting, writer.waiting.Lines());
+      return;
+    }
+    // What was handed over meanwhile waits behind these.
+    for (; run.items > 0; --run.items) writer.waiting.PopFront();
+    writer.heads = run.heads;
+    writer.failing = false;
   }
+  Post(writer.otherCopySeen && !writer.lockFile ? JournalState::kOtherCopy : JournalState::kWriting, 0);
+}
+
+DWORD WINAPI WriterThread(void*) {
+  const Locked locked;
+  for (;;) {
+    while (!writer.poked && !writer.stopping) {
+      // A refused write is tried again now and then, catches or not.
+      if (!SleepConditionVariableSRW(&writer.wake, &writer.lock, writer.failing ? kRetryMs : INFINITE, 0)) break;
+    }
+    writer.poked = false;
+    if (writer.stopping) writer.waiting.MarkLost(Now(), writer.lastSetup);
+    WriteWaiting();
+    if (writer.stopping) return 0;
+  }
+}
+
+void Hand(journal::Waiting item) {
+  const Locked locked;
+  if (writer.stopping) return;
+  writer.lastSetup = item.setup;
+  writer.waiting.Push(std::move(item));
+  writer.poked = true;
+  if (!writer.thread) writer.thread = CreateThread(nullptr, 0, WriterThread, nullptr, 0, nullptr);
+  WakeConditionVariable(&writer.wake);
 }
 
 }  // namespace
 
-void JournalCatch(std::string_view feedLine) { Write(journal::CatchLine(TimeOf(Now()), feedLine)); }
+void JournalCatch(std::string_view feedLine) {
+  const journal::Stamp now = Now();
+  Hand({now, CurrentSetup(), journal::CatchLine(now.time, feedLine), 1, false});
+}
 
-void JournalMark(journal::MarkKind kind) { Write(journal::MarkLine(TimeOf(Now()), CurrentMark(kind))); }
+void JournalMark(journal::MarkKind kind) {
+  const journal::Stamp now = Now();
+  journal::Mark mark = CurrentSetup();
+  mark.kind = kind;
+  std::string line = journal::MarkLine(now.time, mark);
+  Hand({now, std::move(mark), std::move(line), 1, true});
+}
+
+void JournalNick() {
+  const journal::Stamp now = Now();
+  Hand({now, CurrentSetup(), "", 0, false});
+}
+
+int64_t JournalFinish() {
+  {
+    const Locked locked;
+    if (!writer.thread) return 0;
+    writer.stopping = true;
+    WakeConditionVariable(&writer.wake);
+  }
+  WaitForSingleObject(writer.thread, kFinishWaitMs);
+  const Locked locked;
+  return writer.waiting.Lines();
+}
+
+int64_t JournalRetry() {
+  if (writer.thread && WaitForSingleObject(writer.thread, 0) == WAIT_TIMEOUT) {
+    // Its last attempt is still at the disk.
+    WaitForSingleObject(writer.thread, kFinishWaitMs);
+  } else {
+    const Locked locked;
+    WriteWaiting();
+  }
+  const Locked locked;
+  return writer.waiting.Lines();
+}
 
 }  // namespace zandor

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "ReplacingFile.h"
+#include "win/Executable.h"
 #include "win/WinText.h"
 
 namespace zandor {
@@ -53,22 +54,11 @@ std::string SystemMessage(DWORD error) {
   throw std::runtime_error("Cannot create file \"" + win::ToUtf8(target) + "\". " + SystemMessage(error));
 }
 
-// The path in the form that lifts MAX_PATH from the file functions: whole,
-// with no "." or "..", behind \\?\ (\\?\UNC\ for a share).
-std::wstring LongPath(const std::wstring& given) {
-  if (given.starts_with(L"\\\\?\\")) return given;
-  std::wstring full(GetFullPathNameW(given.c_str(), 0, nullptr, nullptr), L'\0');
-  full.resize(GetFullPathNameW(given.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr));
-  if (full.empty()) return given;
-  if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
-  return L"\\\\?\\" + full;
-}
-
 // The folder that `target` goes into, in the long form: everything before
 // the last separator of its whole path ("." for a bare name that cannot be
 // made whole).
 std::wstring FolderOf(const std::wstring& target) {
-  const std::wstring whole = LongPath(target);
+  const std::wstring whole = win::LongPath(target);
   const std::size_t separator = whole.find_last_of(L"\\/");
   return separator == std::wstring::npos ? std::wstring(L".") : whole.substr(0, separator);
 }
@@ -150,7 +140,7 @@ void ReplacingFile::Commit() {
   const bool closed = std::fclose(stream_) == 0;
   stream_ = nullptr;
   if (!written || !closed) Fail(target_, ERROR_WRITE_FAULT);
-  const std::wstring target = LongPath(target_);
+  const std::wstring target = win::LongPath(target_);
   const DWORD attributes = GetFileAttributesW(target.c_str());
   // Windows refuses to replace a read-only file; Wine 8 would replace it.
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&

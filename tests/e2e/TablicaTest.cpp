@@ -72,9 +72,10 @@ class TablicaTest : public GameAndZandorTest {
     return testing::AssertionFailure() << "the game posted:\n" << posted;
   }
 
-  // "Вся таблица" from the overlay's menu; its window.
-  HWND OpenTable() const {
-    Command(app().Overlay(), ids::kPopMenuTable);
+  // "Вся таблица" from the overlay's menu (of the case's copy, or of
+  // `copy`); its window.
+  HWND OpenTable(const Zandor* copy = nullptr) const {
+    Command((copy ? *copy : app()).Overlay(), ids::kPopMenuTable);
     HWND table = nullptr;
     if (!WaitFor(
             [&] { return (table = FindWindowW(ids::kTablicaClass, nullptr)) && IsWindowVisible(table); })) {
@@ -186,32 +187,154 @@ TEST_F(TablicaTest, KeepsTheSelectionThroughUpdatesAndCopiesIt) {
       << copied.value_or("(nothing)");
 }
 
-TEST_F(TablicaTest, ARefusedJournalLosesNoCount) {
-  // A file where the journal's folder should be: no day's file can be made.
-  WriteBytes(folder().App() + L"\\Журнал", "");
-  const std::vector<std::string> lines = {"Поплавок поймал Карпа 2 кг", "Леска поймал Карпа 3 кг",
-                                          "Поплавок поймал Карпа 1 кг"};
-  Start(0, lines);
-  ASSERT_TRUE(Play(lines));
-  EXPECT_TRUE(WaitFor([&] { return Text(app().OverlayControl(ids::kLabel1)) == "Поплавок поймал 2 рыбы."; }));
-  EXPECT_EQ(Text(app().OverlayControl(ids::kLabel2)), "Леска поймал 1 рыбы.");
+// How often `line` stands in `text`.
+size_t Occurrences(const std::string& text, const std::string& line) {
+  size_t count = 0;
+  for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++count;
+  return count;
+}
 
-  // Said once, in the main window's status line, which shows only now.
-  EXPECT_TRUE(WaitFor([&] { return Text(app().MainControl(ids::kLbStatus)) == "Журнал не пишется"; }));
+// Each line once in the journal, in the order given.
+testing::AssertionResult OnceInOrder(const std::string& journal, const std::vector<std::string>& lines) {
+  size_t last = 0;
+  for (const std::string& line : lines) {
+    const std::string written = "\t" + line + "\r\n";
+    if (Occurrences(journal, written) != 1) {
+      return testing::AssertionFailure() << Occurrences(journal, written) << " times \"" << line << "\" in\n"
+                                         << journal;
+    }
+    if (journal.find(written) < last) return testing::AssertionFailure() << "out of order: " << line;
+    last = journal.find(written);
+  }
+  return testing::AssertionSuccess();
+}
+
+// A spreadsheet program holds the day's file open while catches come: they
+// wait, the status line says how many, and once the file is free they are
+// all written, in order, with no catch needed to set them going.
+TEST_F(TablicaTest, ALockedDayFileLosesNoLine) {
+  if (BuiltStats().empty()) GTEST_SKIP() << "this build has no zandor-stats";
+  const std::vector<std::string> lines = {"Поплавок поймал Карпа 2 кг", "Леска поймал Карпа 3 кг",
+                                          "Поплавок поймал Карпа 1 кг", "Блесна поймал Окуня 1 кг"};
+  Start(0);
+  const HWND list = GetDlgItem(OpenTable(), ids::kLvTablica);
+  ASSERT_TRUE(game().PushLine(lines[0]));
+  ASSERT_TRUE(WaitFor([&] { return ReadBytes(JournalFile()).value_or("").find(lines[0]) != std::string::npos; }));
+
+  // Opened with no sharing, as such programs open it.
+  const HANDLE held =
+      CreateFileW(JournalFile().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  const HWND status = app().MainControl(ids::kLbStatus);
+  for (size_t i = 1; i < lines.size(); ++i) {
+    ASSERT_TRUE(game().PushLine(lines[i]));
+    const std::string waiting = "Журнал не пишется (" + std::to_string(i) + ")";
+    ASSERT_TRUE(WaitFor([&] { return Text(status) == waiting; })) << Text(status);
+  }
   EXPECT_EQ(ClientSize(app().Main()).cy, 90 + 16);
   EXPECT_EQ(FindWindowW(L"#32770", nullptr), nullptr) << "no message box over the game";
 
-  // The folder can be made again: the next catch is written, after the
-  // start of the count that the journal missed.
-  ASSERT_TRUE(DeleteFileW((folder().App() + L"\\Журнал").c_str()));
-  ASSERT_TRUE(game().PushLine("Блесна поймал Карпа 5 кг"));
-  std::string journal;
+  CloseHandle(held);
+  EXPECT_TRUE(WaitFor([&] { return Text(status).empty(); })) << Text(status);
+  EXPECT_EQ(ClientSize(app().Main()).cy, 90);
+  EXPECT_TRUE(OnceInOrder(ReadBytes(JournalFile()).value_or(""), lines));
+  std::string shown;
+  std::string replayed;
+  EXPECT_TRUE(WaitFor([&] { return (shown = RowsText(ListRows(list))) == (replayed = Replayed()); }))
+      << "the window shows:\n"
+      << shown << "the journal gives:\n"
+      << replayed;
+}
+
+// A count that runs past midnight goes on in the next day's file, which
+// begins with a mark that says how the count stands: that file alone replays
+// in the count's mode, and both in a row replay as the window shows.
+TEST_F(TablicaTest, ACountPastMidnightReplaysFromEitherDay) {
+  if (BuiltStats().empty()) GTEST_SKIP() << "this build has no zandor-stats";
+  // The journal's clock, set for the tests: it runs on from here.
+  SetEnvironmentVariableW(L"ZANDOR_JOURNAL_CLOCK", L"2026-12-17 23:59:57");
+  Start(1);  // MB: by the heaviest catch
+  SetEnvironmentVariableW(L"ZANDOR_JOURNAL_CLOCK", nullptr);
+  const HWND list = GetDlgItem(OpenTable(), ids::kLvTablica);
+  const std::wstring before = JournalFolder() + L"\\2026-12-17.txt";
+  const std::wstring after = JournalFolder() + L"\\2026-12-18.txt";
+
+  // Catches, each heavier than the last, until two are in the new day's file.
+  std::vector<std::string> lines;
+  while (Occurrences(ReadBytes(after).value_or(""), " кг\r\n") < 2) {
+    ASSERT_LT(lines.size(), 40u) << "no new day's file";
+    lines.push_back("Игрок" + std::to_string(lines.size()) + " поймал Карпа " + std::to_string(lines.size() + 1) +
+                    " кг");
+    ASSERT_TRUE(game().PushLine(lines.back()));
+    ASSERT_TRUE(WaitFor([&] {
+      return (ReadBytes(before).value_or("") + ReadBytes(after).value_or("")).find(lines.back()) !=
+             std::string::npos;
+    }));
+  }
+  const std::string second = ReadBytes(after).value_or("");
+  EXPECT_EQ(second.rfind("\xEF\xBB\xBF# 00:00:0", 0), 0u) << second;
+  EXPECT_NE(second.find("\tНовый день\tMB\t\tКрючок\r\n"), std::string::npos) << second;
+
+  const std::wstring stats = L"\"" + BuiltStats() + L"\" --all --journal ";
+  std::string both = RunAndRead(stats + L"\"" + before + L"\" \"" + after + L"\"");
+  std::erase(both, '\r');
+  EXPECT_TRUE(WaitFor([&] { return RowsText(ListRows(list)) == both; })) << both;
+  // The second file alone: by weight, so the last catch leads.
+  std::string alone = RunAndRead(stats + L"\"" + after + L"\"");
+  EXPECT_EQ(alone.rfind("1\t" + lines.back().substr(0, lines.back().find(' ')) + "\t", 0), 0u) << alone;
+}
+
+// Two copies in one folder: the first writes the journal, the second says so
+// and writes nothing until the first ends; then its next catch takes over.
+TEST_F(TablicaTest, TwoCopiesInOneFolderJournalEachCatchOnce) {
+  if (BuiltStats().empty()) GTEST_SKIP() << "this build has no zandor-stats";
+  const std::vector<std::string> lines = {"Поплавок поймал Карпа 2 кг", "Леска поймал Карпа 3 кг",
+                                          "Блесна поймал Окуня 1 кг"};
+  Start(0);
+  Zandor second(folder());
+  SetText(second.MainControl(ids::kEdVashNick), kNick);
+  Click(second.MainControl(ids::kBtShowLog));
+  EXPECT_TRUE(WaitFor([&] { return Text(second.MainControl(ids::kLbStatus)) == "Журнал пишет другая копия"; }))
+      << Text(second.MainControl(ids::kLbStatus));
+  for (size_t i = 0; i < 2; ++i) {
+    ASSERT_TRUE(game().PushLine(lines[i]));
+    ASSERT_TRUE(WaitFor([&] {
+      return ReadBytes(JournalFile()).value_or("").find(lines[i]) != std::string::npos &&
+             Text(second.OverlayControl(ids::kLabel1)) == Text(app().OverlayControl(ids::kLabel1));
+    }));
+  }
+
+  app().Close();
+  ASSERT_TRUE(app().WaitExit());
+  ASSERT_TRUE(game().PushLine(lines[2]));
+  EXPECT_TRUE(WaitFor([&] { return ReadBytes(JournalFile()).value_or("").find(lines[2]) != std::string::npos; }));
+  EXPECT_TRUE(WaitFor([&] { return Text(second.MainControl(ids::kLbStatus)).empty(); }));
+  const std::string journal = ReadBytes(JournalFile()).value_or("");
+  EXPECT_TRUE(OnceInOrder(journal, lines));
+  EXPECT_NE(journal.find("\tСмена копии\tMK\t\tКрючок\r\n"), std::string::npos) << journal;
+  const HWND list = GetDlgItem(OpenTable(&second), ids::kLvTablica);
+  EXPECT_TRUE(WaitFor([&] { return RowsText(ListRows(list)) == Replayed(); })) << Replayed();
+}
+
+// A nickname changed during a count is marked, and the replay's own line
+// follows it as the overlay's does.
+TEST_F(TablicaTest, ANicknameChangeIsReplayed) {
+  if (BuiltStats().empty()) GTEST_SKIP() << "this build has no zandor-stats";
+  Start(0);
+  const HWND own = app().OverlayControl(ids::kLbVash);
+  ASSERT_TRUE(game().PushLine("Ёрш поймал Карпа 2 кг"));
+  ASSERT_TRUE(WaitFor([&] { return Text(app().OverlayControl(ids::kLabel1)) == "Ёрш поймал 1 рыбы."; }));
+  SetText(app().MainControl(ids::kEdVashNick), "Ёрш");
+  ASSERT_TRUE(game().PushLine("Ёрш поймал Леща 1 кг"));
+  ASSERT_TRUE(WaitFor([&] { return Text(app().OverlayControl(ids::kLabel1)) == "Ёрш поймал 2 рыбы."; }));
+  ASSERT_TRUE(WaitFor([&] { return Text(own) == "Ёрш поймал 1 рыбы."; })) << Text(own);
+
+  std::string replayed;
   EXPECT_TRUE(WaitFor([&] {
-    journal = JournalFile().empty() ? "" : ReadBytes(JournalFile()).value_or("");
-    return journal.find("\tБлесна поймал Карпа 5 кг\r\n") != std::string::npos;
-  })) << journal;
-  EXPECT_EQ(journal.rfind("\xEF\xBB\xBF# ", 0), 0u) << "a new file with its byte order mark and a mark";
-  EXPECT_TRUE(WaitFor([&] { return Text(app().OverlayControl(ids::kLabel1)) == "Поплавок поймал 2 рыбы."; }));
+    replayed = RunAndRead(L"\"" + BuiltStats() + L"\" --journal \"" + JournalFile() + L"\"");
+    return replayed.find("Ваш улов: " + Text(own) + "\r\n") != std::string::npos;
+  })) << replayed;
+  EXPECT_NE(ReadBytes(JournalFile()).value_or("").find("\tСмена ника\tMK\t\tЁрш\r\n"), std::string::npos);
 }
 
 TEST_F(TablicaTest, PlaceAndSizeAreKeptInKeyIni) {
