@@ -246,6 +246,28 @@ TEST_F(TablicaTest, ALockedDayFileLosesNoLine) {
       << replayed;
 }
 
+// Closing while lines wait: the program says so before it ends, and the
+// player can free the file and have them written.
+TEST_F(TablicaTest, ClosingWithLinesWaitingAsksFirst) {
+  Start(0);
+  ASSERT_TRUE(game().PushLine("Поплавок поймал Карпа 2 кг"));
+  ASSERT_TRUE(WaitFor([&] { return ReadBytes(JournalFile()).value_or("").find("Поплавок") != std::string::npos; }));
+  const HANDLE held =
+      CreateFileW(JournalFile().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  ASSERT_TRUE(game().PushLine("Леска поймал Карпа 3 кг"));
+  ASSERT_TRUE(WaitFor([&] { return Text(app().MainControl(ids::kLbStatus)) == "Журнал не пишется (1)"; }));
+
+  app().Close();
+  HWND box = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (box = app().process().FindMessageBox()) != nullptr; }));
+  EXPECT_EQ(MessageText(box).rfind("Не записано в журнал строк: 1.", 0), 0u) << MessageText(box);
+  CloseHandle(held);
+  SendMessageW(GetDlgItem(box, IDRETRY), BM_CLICK, 0, 0);
+  ASSERT_TRUE(app().WaitExit());
+  EXPECT_NE(ReadBytes(JournalFile()).value_or("").find("\tЛеска поймал Карпа 3 кг\r\n"), std::string::npos);
+}
+
 // A count that runs past midnight goes on in the next day's file, which
 // begins with a mark that says how the count stands: that file alone replays
 // in the count's mode, and both in a row replay as the window shows.
