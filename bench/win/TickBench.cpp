@@ -26,6 +26,7 @@
 #include "app/MainIds.h"
 #include "app/uMain.h"
 #include "feed/FeedWatcher.h"
+#include "journal/Journal.h"
 #include "overlay/UlovIds.h"
 #include "overlay/uUlov.h"
 #include "simgame/SimGameProtocol.h"
@@ -43,6 +44,7 @@ using namespace std::chrono_literals;
 constexpr int kDecoys = 40;
 constexpr int kTicks = 1000;
 constexpr int kTicksBetweenMessages = 50;
+constexpr int kJournalDiskMs = 200;
 constexpr int kTextBuffer = 256;
 
 constexpr wchar_t kBareMainClass[] = L"TickBenchBareLoop";
@@ -209,6 +211,8 @@ double TimeOne(Call call) {
 }
 
 int RunTickBench(const std::wstring& simGame) {
+  // Read by the journal at its first write.
+  _putenv(("ZANDOR_JOURNAL_DISK_MS=" + std::to_string(kJournalDiskMs)).c_str());
   const HWND game = StartGame(simGame);
   struct ClosesGame {
     HWND game;
@@ -241,18 +245,33 @@ int RunTickBench(const std::wstring& simGame) {
   }
 
   const BareWindows bare{mainForm.Handle(), ulov.Handle(), game};
-  std::vector<double> tickMicros, bareMicros;
+  std::vector<double> tickMicros, bareMicros, journalMicros;
   int passed = 0;
   auto timeTick = [&] { tickMicros.push_back(TimeOne(WatchFeedTick)); };
   auto timeBare = [&] { bareMicros.push_back(TimeOne([&] { passed = BareTick(bare); })); };
+  // A tick that also hands a catch to the journal, whose disk takes
+  // kJournalDiskMs over every write (set before the journal's first write).
+  const std::string journalLine = handedOver[0];
+  auto timeJournal = [&] {
+    journalMicros.push_back(TimeOne([&] {
+      WatchFeedTick();
+      JournalCatch(journalLine);
+    }));
+  };
   for (int i = 0; i < kTicks; ++i) {
-    // One of each, either going first in turn, so background noise hits both alike.
-    if (i % 2 == 0) {
+    // One of each, each going first in turn, so background noise hits all alike.
+    if (i % 3 == 0) {
       timeTick();
       timeBare();
+      timeJournal();
+    } else if (i % 3 == 1) {
+      timeBare();
+      timeJournal();
+      timeTick();
     } else {
-      timeBare();
+      timeJournal();
       timeTick();
+      timeBare();
     }
     if ((i + 1) % kTicksBetweenMessages == 0) PumpMessages();  // as the message loop would
   }
@@ -260,6 +279,7 @@ int RunTickBench(const std::wstring& simGame) {
 
   const Figures tick = Summarize(tickMicros);
   const Figures base = Summarize(bareMicros);
+  const Figures journal = Summarize(journalMicros);
   std::printf("walk: %d top-level windows before the game (%s)\n", passed,
               WalkAbove(mainForm.Handle(), game).c_str());
   std::printf("foreground: %s\n", ClassOf(GetForegroundWindow()).c_str());
@@ -268,6 +288,10 @@ int RunTickBench(const std::wstring& simGame) {
   std::printf("%-24s %12.1f %12.1f\n", "bare calls", base.median, base.p90);
   std::printf("%-24s %12.3f %12.3f   (target: at most 1.15)\n", "tick / bare", tick.median / base.median,
               tick.p90 / base.p90);
+  std::printf("%-24s %12.1f %12.1f   (a journal disk taking %d ms a write)\n", "tick + journal line",
+              journal.median, journal.p90, kJournalDiskMs);
+  std::printf("%-24s %12.3f %12.3f\n", "tick + journal / bare", journal.median / base.median,
+              journal.p90 / base.p90);
 
   // "Вся таблица" open over a full table: each catch moves one player up a
   // place or more, and the window writes the cells that changed.
