@@ -1,7 +1,7 @@
 #include "Journal.h"
 
-#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -25,15 +25,35 @@ constexpr DWORD kRetryMs = 1000;
 // How long closing waits for a disk that answers slowly.
 constexpr DWORD kFinishWaitMs = 10000;
 
+// A number of `width` digits at `text`, or -1.
+int Digits(const char* text, int width) {
+  int value = 0;
+  for (int i = 0; i < width; ++i) {
+    if (text[i] < '0' || text[i] > '9') return -1;
+    value = value * 10 + (text[i] - '0');
+  }
+  return value;
+}
+
 // A clock the tests can set: ZANDOR_JOURNAL_CLOCK="YYYY-MM-DD HH:MM:SS" is
-// where the journal's clock starts; it runs on from there.
+// where the journal's clock starts; it runs on from there. (By hand: sscanf
+// would bring the C runtime's scanf, some 17 KB, into the program.)
 LONGLONG ClockOffset() {
   static const LONGLONG offset = [] {
     const char* given = std::getenv("ZANDOR_JOURNAL_CLOCK");
+    if (!given || std::strlen(given) != 19) return LONGLONG{0};
+    const int fields[] = {Digits(given, 4),      Digits(given + 5, 2),  Digits(given + 8, 2),
+                          Digits(given + 11, 2), Digits(given + 14, 2), Digits(given + 17, 2)};
+    for (const int field : fields) {
+      if (field < 0) return LONGLONG{0};
+    }
     SYSTEMTIME start{};
-    if (!given || std::sscanf(given, "%hu-%hu-%hu %hu:%hu:%hu", &start.wYear, &start.wMonth, &start.wDay,
-                              &start.wHour, &start.wMinute, &start.wSecond) != 6)
-      return LONGLONG{0};
+    start.wYear = static_cast<WORD>(fields[0]);
+    start.wMonth = static_cast<WORD>(fields[1]);
+    start.wDay = static_cast<WORD>(fields[2]);
+    start.wHour = static_cast<WORD>(fields[3]);
+    start.wMinute = static_cast<WORD>(fields[4]);
+    start.wSecond = static_cast<WORD>(fields[5]);
     SYSTEMTIME now{};
     GetLocalTime(&now);
     FILETIME from{}, to{};
