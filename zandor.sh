@@ -1,10 +1,5 @@
 #!/usr/bin/env bash
-# Zandor's one entry point on Debian 12:
-#   ./zandor.sh run    set up, build, and run the program's main job
-#   ./zandor.sh test   set up, build, and run every test
-#   ./zandor.sh setup  install what is missing (packages, libjpeg-turbo for MinGW, Wine prefix)
-#   ./zandor.sh build  set up and build every preset
-#   ./zandor.sh release  set up and build build/release/Zandor-<version>.zip
+# Zandor's one entry point on Debian 12; see usage below and README.md.
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 cd "$ROOT"
@@ -18,6 +13,33 @@ PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev googletest libbenchmark
 FUZZ_SECONDS=${ZANDOR_FUZZ_SECONDS:-30}
 
 log() { printf 'zandor: %s\n' "$*" >&2; }
+
+usage() {
+  cat <<EOF
+usage: ./zandor.sh COMMAND
+
+  run      set up, build, and run the program's main job beside the simulated
+           game (on DISPLAY when set, else on a private Xvfb, checking that
+           its picture build/run/zandor-run.png shows the overlay)
+  test     set up, build, and run every test; prints "zandor: N passed, ..."
+  setup    install what is missing: Debian packages (sudo apt-get), the locales
+           ru_RU, en_US and hi_IN (UTF-8), libjpeg-turbo for MinGW in
+           ~/.cache/zandor, the Wine prefix \$TMPDIR/zandor-wine-\$UID
+  build    set up and build every preset (native, asan, fuzz, windows)
+  release  set up and build build/release/Zandor-<version>.zip
+  help     this text (also -h, --help)
+
+Environment:
+  ZANDOR_TEST_OWN_DISPLAY=1  test on your own DISPLAY (the tests' keys and
+                             clicks then go to your session); without it test
+                             always uses a private Xvfb, DISPLAY set or not
+  ZANDOR_XVFB_DISPLAY=N      the number of that private Xvfb display
+  ZANDOR_FUZZ_SECONDS=S      fuzz each target S seconds (30)
+  ZANDOR_RUN_SECONDS=S       how long run lets the game post catches (20)
+  ZANDOR_HEADLESS=1          run on a private Xvfb even when DISPLAY is set
+  ZANDOR_CACHE=DIR           the cache instead of ~/.cache/zandor
+EOF
+}
 
 as_root() {
   if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi
@@ -210,10 +232,26 @@ stop_wine() {
   in_utf8_prefix eval '"$ZANDOR_WINESERVER" -k 2>/dev/null' || true
 }
 
+# The tests send real keys and clicks (xdotool, SendInput) to their display:
+# never to the developer's own unless asked for. Every test program takes its
+# display from DISPLAY, so the tests get a private Xvfb by that variable
+# alone; tools/check-test-display.sh checks it before any test runs, and
+# again as a case of the windows preset, in the tests' own environment.
+test_display() {
+  export ZANDOR_CALLER_DISPLAY=${DISPLAY:-}
+  if [ "${ZANDOR_TEST_OWN_DISPLAY:-}" = 1 ] && [ -n "${DISPLAY:-}" ]; then
+    log "ZANDOR_TEST_OWN_DISPLAY=1: the tests use your display $DISPLAY; do not touch it meanwhile"
+    return 0
+  fi
+  unset DISPLAY
+  zandor_display
+  tools/check-test-display.sh >&2
+}
+
 cmd_test() {
   setup
-  zandor_display
   trap 'stop_wine; zandor_stop_display' EXIT
+  test_display
   build_all
   zandor_wine_warm
   in_dpi144_prefix eval 'zandor_wine_prefix && zandor_wine_warm'
@@ -309,5 +347,6 @@ case "${1:-}" in
   setup) setup ;;
   build) setup && build_all ;;
   release) cmd_release ;;
-  *) echo "usage: $0 run|test|setup|build|release" >&2; exit 2 ;;
+  help | -h | --help) usage ;;
+  *) usage >&2; exit 2 ;;
 esac
