@@ -266,6 +266,34 @@ cmd_test() {
   [ "$FAILED" -eq 0 ]
 }
 
+# The overlay's background (overlay/uUlov.cpp, RGB(225, 222, 189)).
+OVERLAY_COLOUR='#E1DEBD'
+
+# Says "The overlay is showing." only when the picture shows it: most of the
+# overlay's screen rectangle (written by ZandorDemo beside the picture) must
+# lie in the picture and have the overlay's background colour. A visible
+# window alone proves nothing: another window may cover it, or the picture
+# may be cut elsewhere.
+check_overlay_in_picture() {
+  local png=$1 place=$2 x y w h pw ph found
+  read -r x y w h 2>/dev/null <"$place" || true
+  if [ -z "${h:-}" ]; then
+    echo "The overlay is not showing: the demo found it hidden."
+    return 1
+  fi
+  read -r pw ph < <(identify -format '%w %h\n' "$png")
+  if [ "$x" -lt 0 ] || [ "$y" -lt 0 ] || [ $((x + w)) -gt "$pw" ] || [ $((y + h)) -gt "$ph" ]; then
+    echo "The overlay is not in the picture: it is at ${w}x${h}+$x+$y, the picture ${pw}x${ph}."
+    return 1
+  fi
+  found=$(convert "$png" -crop "${w}x${h}+$x+$y" +repage txt:- | grep -ci "$OVERLAY_COLOUR" || true)
+  if [ $((found * 10)) -lt $((w * h * 6)) ]; then
+    echo "The overlay is not in the picture: $found of $((w * h)) pixels at ${w}x${h}+$x+$y have its colour $OVERLAY_COLOUR."
+    return 1
+  fi
+  echo "The overlay is showing: $found of $((w * h)) pixels at ${w}x${h}+$x+$y in the picture have its colour."
+}
+
 cmd_run() {
   setup
   mkdir -p build
@@ -313,17 +341,29 @@ cmd_run() {
   tools/wine-run.sh "$dir/Zandor.exe" >/dev/null 2>&1 &
   local zandor_pid=$!
   # The demo holds everything as it is until the picture is taken.
-  rm -f "$dir/zandor-run.png" "$dir/zandor-run.png.ready"
+  rm -f "$dir/zandor-run.png" "$dir/zandor-run.png.ready" "$dir/zandor-run.png.overlay"
   tools/wine-run.sh build/windows/demo/ZandorDemo.exe "${ZANDOR_RUN_SECONDS:-20}" --picture 'build\run\zandor-run.png' &
   local demo_pid=$!
   while [ ! -e "$dir/zandor-run.png.ready" ] && kill -0 "$demo_pid" 2>/dev/null; do sleep 0.1; done
+  # Wine without a window manager keeps the overlay topmost in the windows'
+  # own order, yet its X window may lie below the game's once the demo has
+  # brought the game to the front (seen in about one fresh run in three);
+  # Windows keeps a topmost window above. Raise it in X so the picture shows
+  # what Windows would; a hidden overlay has no X window to raise.
+  local overlay_x
+  for overlay_x in $(xdotool search --onlyvisible --name '^Ulov$' 2>/dev/null || true); do
+    xdotool windowraise "$overlay_x"
+  done
   # The game sits at the top left of the larger private screen, the whole
   # table to its right.
   import -window root -crop 1370x740+0+0 +repage "$dir/zandor-run.png"
   wait "$demo_pid" || true
   echo "Screenshot: $dir/zandor-run.png"
+  local shown=0
+  check_overlay_in_picture "$dir/zandor-run.png" "$dir/zandor-run.png.overlay" || shown=$?
   tools/wine-run.sh build/windows/demo/ZandorDemo.exe --close
   wait "$zandor_pid" "$game_pid" || true
+  return "$shown"
 }
 
 # The archive a player unzips, made by the windows preset's release target.
