@@ -1,10 +1,5 @@
 #!/usr/bin/env bash
-# Zandor's one entry point on Debian 12:
-#   ./zandor.sh run    set up, build, and run the program's main job
-#   ./zandor.sh test   set up, build, and run every test
-#   ./zandor.sh setup  install what is missing (packages, libjpeg-turbo for MinGW, Wine prefix)
-#   ./zandor.sh build  set up and build every preset
-#   ./zandor.sh release  set up and build build/release/Zandor-<version>.zip
+# Zandor's one entry point on Debian 12; see usage below and README.md.
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 cd "$ROOT"
@@ -18,6 +13,33 @@ PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev googletest libbenchmark
 FUZZ_SECONDS=${ZANDOR_FUZZ_SECONDS:-30}
 
 log() { printf 'zandor: %s\n' "$*" >&2; }
+
+usage() {
+  cat <<EOF
+usage: ./zandor.sh COMMAND
+
+  run      set up, build, and run the program's main job beside the simulated
+           game (on DISPLAY when set, else on a private Xvfb, checking that
+           its picture build/run/zandor-run.png shows the overlay)
+  test     set up, build, and run every test; prints "zandor: N passed, ..."
+  setup    install what is missing: Debian packages (sudo apt-get), the locales
+           ru_RU, en_US and hi_IN (UTF-8), libjpeg-turbo for MinGW in
+           ~/.cache/zandor, the Wine prefix \$TMPDIR/zandor-wine-\$UID
+  build    set up and build every preset (native, asan, fuzz, windows)
+  release  set up and build build/release/Zandor-<version>.zip
+  help     this text (also -h, --help)
+
+Environment:
+  ZANDOR_TEST_OWN_DISPLAY=1  test on your own DISPLAY (the tests' keys and
+                             clicks then go to your session); without it test
+                             always uses a private Xvfb, DISPLAY set or not
+  ZANDOR_XVFB_DISPLAY=N      the number of that private Xvfb display
+  ZANDOR_FUZZ_SECONDS=S      fuzz each target S seconds (30)
+  ZANDOR_RUN_SECONDS=S       how long run lets the game post catches (20)
+  ZANDOR_HEADLESS=1          run on a private Xvfb even when DISPLAY is set
+  ZANDOR_CACHE=DIR           the cache instead of ~/.cache/zandor
+EOF
+}
 
 as_root() {
   if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi
@@ -210,10 +232,26 @@ stop_wine() {
   in_utf8_prefix eval '"$ZANDOR_WINESERVER" -k 2>/dev/null' || true
 }
 
+# The tests send real keys and clicks (xdotool, SendInput) to their display:
+# never to the developer's own unless asked for. Every test program takes its
+# display from DISPLAY, so the tests get a private Xvfb by that variable
+# alone; tools/check-test-display.sh checks it before any test runs, and
+# again as a case of the windows preset, in the tests' own environment.
+test_display() {
+  export ZANDOR_CALLER_DISPLAY=${DISPLAY:-}
+  if [ "${ZANDOR_TEST_OWN_DISPLAY:-}" = 1 ] && [ -n "${DISPLAY:-}" ]; then
+    log "ZANDOR_TEST_OWN_DISPLAY=1: the tests use your display $DISPLAY; do not touch it meanwhile"
+    return 0
+  fi
+  unset DISPLAY
+  zandor_display
+  tools/check-test-display.sh >&2
+}
+
 cmd_test() {
   setup
-  zandor_display
   trap 'stop_wine; zandor_stop_display' EXIT
+  test_display
   build_all
   zandor_wine_warm
   in_dpi144_prefix eval 'zandor_wine_prefix && zandor_wine_warm'
@@ -226,6 +264,34 @@ cmd_test() {
   echo
   echo "zandor: $PASSED passed, $FAILED failed, $SKIPPED skipped"
   [ "$FAILED" -eq 0 ]
+}
+
+# The overlay's background (overlay/uUlov.cpp, RGB(225, 222, 189)).
+OVERLAY_COLOUR='#E1DEBD'
+
+# Says "The overlay is showing." only when the picture shows it: most of the
+# overlay's screen rectangle (written by ZandorDemo beside the picture) must
+# lie in the picture and have the overlay's background colour. A visible
+# window alone proves nothing: another window may cover it, or the picture
+# may be cut elsewhere.
+check_overlay_in_picture() {
+  local png=$1 place=$2 x y w h pw ph found
+  read -r x y w h 2>/dev/null <"$place" || true
+  if [ -z "${h:-}" ]; then
+    echo "The overlay is not showing: the demo found it hidden."
+    return 1
+  fi
+  read -r pw ph < <(identify -format '%w %h\n' "$png")
+  if [ "$x" -lt 0 ] || [ "$y" -lt 0 ] || [ $((x + w)) -gt "$pw" ] || [ $((y + h)) -gt "$ph" ]; then
+    echo "The overlay is not in the picture: it is at ${w}x${h}+$x+$y, the picture ${pw}x${ph}."
+    return 1
+  fi
+  found=$(convert "$png" -crop "${w}x${h}+$x+$y" +repage txt:- | grep -ci "$OVERLAY_COLOUR" || true)
+  if [ $((found * 10)) -lt $((w * h * 6)) ]; then
+    echo "The overlay is not in the picture: $found of $((w * h)) pixels at ${w}x${h}+$x+$y have its colour $OVERLAY_COLOUR."
+    return 1
+  fi
+  echo "The overlay is showing: $found of $((w * h)) pixels at ${w}x${h}+$x+$y in the picture have its colour."
 }
 
 cmd_run() {
@@ -275,17 +341,29 @@ cmd_run() {
   tools/wine-run.sh "$dir/Zandor.exe" >/dev/null 2>&1 &
   local zandor_pid=$!
   # The demo holds everything as it is until the picture is taken.
-  rm -f "$dir/zandor-run.png" "$dir/zandor-run.png.ready"
+  rm -f "$dir/zandor-run.png" "$dir/zandor-run.png.ready" "$dir/zandor-run.png.overlay"
   tools/wine-run.sh build/windows/demo/ZandorDemo.exe "${ZANDOR_RUN_SECONDS:-20}" --picture 'build\run\zandor-run.png' &
   local demo_pid=$!
   while [ ! -e "$dir/zandor-run.png.ready" ] && kill -0 "$demo_pid" 2>/dev/null; do sleep 0.1; done
+  # Wine without a window manager keeps the overlay topmost in the windows'
+  # own order, yet its X window may lie below the game's once the demo has
+  # brought the game to the front (seen in about one fresh run in three);
+  # Windows keeps a topmost window above. Raise it in X so the picture shows
+  # what Windows would; a hidden overlay has no X window to raise.
+  local overlay_x
+  for overlay_x in $(xdotool search --onlyvisible --name '^Ulov$' 2>/dev/null || true); do
+    xdotool windowraise "$overlay_x"
+  done
   # The game sits at the top left of the larger private screen, the whole
   # table to its right.
   import -window root -crop 1370x740+0+0 +repage "$dir/zandor-run.png"
   wait "$demo_pid" || true
   echo "Screenshot: $dir/zandor-run.png"
+  local shown=0
+  check_overlay_in_picture "$dir/zandor-run.png" "$dir/zandor-run.png.overlay" || shown=$?
   tools/wine-run.sh build/windows/demo/ZandorDemo.exe --close
   wait "$zandor_pid" "$game_pid" || true
+  return "$shown"
 }
 
 # The archive a player unzips, made by the windows preset's release target.
@@ -309,5 +387,6 @@ case "${1:-}" in
   setup) setup ;;
   build) setup && build_all ;;
   release) cmd_release ;;
-  *) echo "usage: $0 run|test|setup|build|release" >&2; exit 2 ;;
+  help | -h | --help) usage ;;
+  *) usage >&2; exit 2 ;;
 esac

@@ -6,8 +6,11 @@
 // overlay's texts each time they change.
 //
 //   ZandorDemo.exe [SECONDS] [--picture FILE]   (default 20 s)
-//     with --picture: at the end it writes FILE.ready and holds everything as
-//     it is until FILE (the run command's picture of the screen) exists
+//     with --picture: at the end it writes the overlay's screen rectangle
+//     ("LEFT TOP WIDTH HEIGHT", nothing when it is hidden) to FILE.overlay,
+//     then FILE.ready, and holds everything as it is until FILE (the run
+//     command's picture of the screen) exists; the run command looks for the
+//     overlay in the picture there
 //   ZandorDemo.exe --wait-game   returns once the game's window is there
 //   ZandorDemo.exe --close       closes Zandor and the game
 
@@ -165,9 +168,27 @@ void OpenWholeTable(HWND main, HWND overlay, HWND game) {
   Print("Вся таблица: open beside the game\n");
 }
 
+// Where the overlay is on the screen, for the run command to find it in its
+// picture: a visible window says nothing of what the screen shows.
+void WriteOverlayPlace(HWND overlay, const std::wstring& picture) {
+  std::string place;
+  RECT r{};
+  if (IsWindowVisible(overlay) && GetWindowRect(overlay, &r)) {
+    place = std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right - r.left) + " " +
+            std::to_string(r.bottom - r.top) + "\n";
+  }
+  const HANDLE file =
+      CreateFileW((picture + L".overlay").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  DWORD written = 0;
+  WriteFile(file, place.data(), static_cast<DWORD>(place.size()), &written, nullptr);
+  CloseHandle(file);
+}
+
 // The picture is taken while the windows are as the texts above describe
 // them, the game still in front: not after this program has ended.
-void HoldForThePicture(const std::wstring& picture) {
+void HoldForThePicture(HWND overlay, const std::wstring& picture) {
+  WriteOverlayPlace(overlay, picture);
   const std::wstring ready = picture + L".ready";
   const HANDLE file = CreateFileW(ready.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return;
@@ -223,7 +244,7 @@ int main(int argc, char** argv) {
     }
     Sleep(100);
   }
-  Print(IsWindowVisible(overlay) ? "The overlay is showing.\n" : "The overlay is hidden.\n");
-  if (!picture.empty()) HoldForThePicture(picture);
+  if (!IsWindowVisible(overlay)) Print("The overlay is hidden.\n");
+  if (!picture.empty()) HoldForThePicture(overlay, picture);
   return 0;
 }
