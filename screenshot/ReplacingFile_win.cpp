@@ -12,10 +12,13 @@
 #include <utility>
 
 #include "ReplacingFile.h"
+#include "win/LongPath.h"
 #include "win/WinText.h"
 
 namespace zandor {
 namespace {
+
+using win::LongPath;
 
 // Digits by hand: swprintf and std::to_wstring would bring the C runtime's
 // wide formatting (some 12 KB) into the program for these two numbers.
@@ -51,17 +54,6 @@ std::string SystemMessage(DWORD error) {
 
 [[noreturn]] void Fail(const std::wstring& target, DWORD error) {
   throw std::runtime_error("Cannot create file \"" + win::ToUtf8(target) + "\". " + SystemMessage(error));
-}
-
-// The path in the form that lifts MAX_PATH from the file functions: whole,
-// with no "." or "..", behind \\?\ (\\?\UNC\ for a share).
-std::wstring LongPath(const std::wstring& given) {
-  if (given.starts_with(L"\\\\?\\")) return given;
-  std::wstring full(GetFullPathNameW(given.c_str(), 0, nullptr, nullptr), L'\0');
-  full.resize(GetFullPathNameW(given.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr));
-  if (full.empty()) return given;
-  if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
-  return L"\\\\?\\" + full;
 }
 
 // The folder that `target` goes into, in the long form: everything before
