@@ -94,6 +94,11 @@ class PastCountTest : public GameAndZandorTest {
     CreateDirectoryW(journal.c_str(), nullptr);
     WriteBytes(journal + L"\\2025-03-08.txt", DayText(kDayBefore));
     WriteBytes(journal + L"\\2025-03-09.txt", DayText(kDayAfter));
+    // Held open as the journal's writer holds a day's file.
+    writer_.reset(CreateFileW((journal + L"\\2025-03-09.txt").c_str(), FILE_APPEND_DATA,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                              nullptr));
+    ASSERT_TRUE(writer_);
   }
 
   HWND Table() const { return FindWindowW(ids::kTablicaClass, nullptr); }
@@ -147,6 +152,9 @@ class PastCountTest : public GameAndZandorTest {
     }
     return testing::AssertionFailure() << "the window shows \"" << shownTitle << "\":\n" << shownRows;
   }
+
+ private:
+  win::UniqueFile writer_;
 };
 
 TEST_F(PastCountTest, ShowsTheReplayToTheCountsEndAndGoesBackToTheLiveTable) {
@@ -189,6 +197,44 @@ TEST_F(PastCountTest, ShowsTheReplayToTheCountsEndAndGoesBackToTheLiveTable) {
     const auto live = ListRows(List());
     return Text(Table()) == "Вся таблица — MK" && live.size() == 1 && live[0][1] == "Поплавок";
   })) << Text(Table()) << "\n" << RowsText(ListRows(List()));
+}
+
+// No journal yet, or a day that cannot be read: the player is told, and the
+// window goes on showing the live table. The menu bar is reached with F10.
+class PastCountWithoutJournalTest : public ZandorTest {};
+
+TEST_F(PastCountWithoutJournalTest, ThePlayerIsToldAndTheTableStays) {
+  const Zandor app(folder());
+  Command(app.Overlay(), ids::kPopMenuTable);
+  HWND table = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (table = FindWindowW(ids::kTablicaClass, nullptr)) && IsWindowVisible(table); }));
+  const HWND list = GetDlgItem(table, ids::kLvTablica);
+  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == table && FocusIn(table) == list; }));
+
+  PressKeys({VK_CONTROL, 'O'});
+  HWND box = app.process().WaitMessageBox();
+  EXPECT_EQ(MessageText(box), "Журнала ещё нет: в папке \"Журнал\" рядом с Zandor.exe нет ни одного дня.");
+  PressOk(box);
+  EXPECT_EQ(app.process().Window(ids::kPastCountClass), nullptr);
+
+  // A day held open by another program without sharing.
+  const std::wstring journal = folder().App() + L"\\Журнал";
+  CreateDirectoryW(journal.c_str(), nullptr);
+  FileLock lock(journal + L"\\2025-03-08.txt");
+  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == table && FocusIn(table) == list; }));
+  Press(VK_F10);
+  Press(VK_DOWN);
+  Press(VK_RETURN);
+  box = app.process().WaitMessageBox();
+  EXPECT_EQ(MessageText(box), "Не могу прочитать журнал \"2025-03-08.txt\".");
+  PressOk(box);
+  const HWND dialog = app.process().WaitWindow(ids::kPastCountClass, true);
+  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == dialog; }));
+  Press(VK_RETURN);  // nothing to open
+  Press(VK_ESCAPE);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(dialog); }));
+  EXPECT_EQ(Text(table), "Вся таблица — MK");
+  EXPECT_EQ(app.process().FindMessageBox(), nullptr);
 }
 
 }  // namespace
