@@ -23,11 +23,11 @@ namespace {
 using namespace ids;
 
 constexpr win::ControlSpec kControls[] = {
-    {kLbDayLabel, WC_STATICW, 0, 0, L"День", 8, 8, 0, 13},
-    {kLbDay, WC_LISTBOXW, LBS_NOTIFY | WS_VSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, L"", 8, 24, 90, 220},
-    {kLbMarksLabel, WC_STATICW, 0, 0, L"Отметка", 106, 8, 0, 13},
-    {kLvMarks, WC_LISTVIEWW, LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_TABSTOP, WS_EX_CLIENTEDGE, L"",
-     106, 24, 420, 220},
+    {kLbDay, WC_STATICW, 0, 0, L"День", 8, 8, 0, 13},
+    {kLstDay, WC_LISTBOXW, LBS_NOTIFY | WS_VSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, L"", 8, 24, 90, 220},
+    {kLbMark, WC_STATICW, 0, 0, L"Отметка", 106, 8, 0, 13},
+    {kLvMarks, WC_LISTVIEWW, LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_TABSTOP, WS_EX_CLIENTEDGE,
+     L"", 106, 24, 420, 220},
     {IDOK, WC_BUTTONW, BS_DEFPUSHBUTTON | WS_TABSTOP, 0, L"Открыть", 370, 252, 75, 23},
     {IDCANCEL, WC_BUTTONW, BS_PUSHBUTTON | WS_TABSTOP, 0, L"Отмена", 451, 252, 75, 23},
 };
@@ -41,7 +41,8 @@ struct Column {
   const wchar_t* title;
   int width;  // 96-DPI pixels
 };
-constexpr Column kColumns[] = {{L"Время", 60}, {L"Отметка", 130}, {L"Режим", 50}, {L"Рыба", 80}, {L"Ник", 96}};
+constexpr Column kColumns[] = {
+    {L"Время", 60}, {L"Отметка", 130}, {L"Режим", 50}, {L"Рыба", 80}, {L"Ник", 96}};
 
 // Beside Zandor.exe, where the journal writes.
 std::wstring JournalFolder() { return win::LongPath(win::ExecutableFolder() + L"Журнал"); }
@@ -55,6 +56,7 @@ std::vector<std::wstring> Days() {
   do {
     if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
     std::wstring day = found.cFileName;
+    if (!day.ends_with(L".txt")) continue;  // matched by its short name only
     day.resize(day.size() - 4);
     // Sorted as found (a few hundred names at most): std::sort costs kilobytes here.
     auto at = days.begin();
@@ -108,7 +110,7 @@ class TFrmPastCount : public win::Form {
 
   void LbDayChange();
   void BtOpenClick();
-  int ChosenDay() const { return static_cast<int>(SendMessageW(Control(kLbDay), LB_GETCURSEL, 0, 0)); }
+  int ChosenDay() const { return static_cast<int>(SendMessageW(Control(kLstDay), LB_GETCURSEL, 0, 0)); }
 
   std::vector<std::wstring> days_;
   std::vector<std::wstring> marks_;  // the chosen day's, in order: "20:14:03 Очистить"
@@ -125,9 +127,9 @@ void TFrmPastCount::FormCreate() {
     ListView_InsertColumn(list, index++, &column);
   }
   for (const std::wstring& day : days_) {
-    SendMessageW(Control(kLbDay), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(day.c_str()));
+    SendMessageW(Control(kLstDay), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(day.c_str()));
   }
-  SendMessageW(Control(kLbDay), LB_SETCURSEL, 0, 0);
+  SendMessageW(Control(kLstDay), LB_SETCURSEL, 0, 0);
 
   // In the middle of the window it belongs to.
   RECT owner{}, frame{};
@@ -182,14 +184,15 @@ void TFrmPastCount::BtOpenClick() {
   std::optional<journal::Replay> replay = journal::ReplayJournal(
       journal::ParseJournals({texts.begin(), texts.end()}).entries, mark + 1, journal::ReplayEnd::kCountEnd);
   if (!replay) return;
-  result = PastCount{std::move(replay->table), days_[static_cast<size_t>(day)] + L", " + marks_[static_cast<size_t>(mark)]};
+  result = PastCount{std::move(replay->table),
+                     days_[static_cast<size_t>(day)] + L", " + marks_[static_cast<size_t>(mark)]};
   EndModal();
 }
 
 void TFrmPastCount::OnCommand(int id, int code) {
   if (id == IDOK) BtOpenClick();
   if (id == IDCANCEL) EndModal();
-  if (id == kLbDay && code == LBN_SELCHANGE) LbDayChange();
+  if (id == kLstDay && code == LBN_SELCHANGE) LbDayChange();
 }
 
 LRESULT TFrmPastCount::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -25,7 +25,8 @@ class TFrmTablica : public win::Form {
   TFrmTablica();
   void Create(HWND owner) { Form::Create(owner); }
 
-  // Shows the window in front with the table as it stands, the list focused.
+  // Shows the window in front with the live table as it stands, the list
+  // focused.
   void Open();
   // The rows, the own row and the title as the catch table stands now; only
   // what changed is written, so the selection and the scroll stay. Nothing

@@ -27,14 +27,14 @@ namespace {
 // Two days of a count that ran past midnight: the second file begins with
 // "Новый день". '|' stands for a tab.
 constexpr const char* kDayBefore[] = {
-    "# 20:00:00|Запуск|MK||Крючок",                   // mark 1
+    "# 20:00:00|Запуск|MK||Крючок",  // mark 1
     "20:00:05|Поплавок поймал Карпа 2 кг",
     "20:00:06|Крючок поймал Карпа 1 кг",
-    "# 21:00:00|Очистить|MB||Крючок",                 // mark 2: ends at mark 3
+    "# 21:00:00|Очистить|MB||Крючок",  // mark 2: ends at mark 3
     "21:00:05|Леска поймал Карпа 3 кг",
     "21:00:07|Поплавок поймал Окуня 500 грамм",
     "21:00:09|Крючок поймал Окуня 4,5 кг",
-    "# 22:00:00|Режим|KB|Карпа|Крючок",               // mark 3: runs on past midnight
+    "# 22:00:00|Режим|KB|Карпа|Крючок",  // mark 3: runs on past midnight
     "22:00:01|Леска поймал Окуня 4 кг",
     "damaged, passed over",
     "22:00:02|Блесна поймал Карпа 1,5 кг",
@@ -96,8 +96,8 @@ class PastCountTest : public GameAndZandorTest {
     WriteBytes(journal + L"\\2025-03-09.txt", DayText(kDayAfter));
     // Held open as the journal's writer holds a day's file.
     writer_.reset(CreateFileW((journal + L"\\2025-03-09.txt").c_str(), FILE_APPEND_DATA,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                              nullptr));
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
     ASSERT_TRUE(writer_);
   }
 
@@ -111,7 +111,7 @@ class PastCountTest : public GameAndZandorTest {
       Fail("the table's list has no focus");
     PressKeys({VK_CONTROL, 'O'});
     const HWND dialog = app().process().WaitWindow(ids::kPastCountClass, true);
-    const HWND days = GetDlgItem(dialog, ids::kLbDay), marks = GetDlgItem(dialog, ids::kLvMarks);
+    const HWND days = GetDlgItem(dialog, ids::kLstDay), marks = GetDlgItem(dialog, ids::kLvMarks);
     if (!WaitFor([&] { return GetForegroundWindow() == dialog && FocusIn(dialog) == days; }))
       Fail("the dialog has no focus on its days");
     const std::vector<std::string> names = Items(days);
@@ -130,7 +130,8 @@ class PastCountTest : public GameAndZandorTest {
     const auto offeredAt = SendMessageW(marks, LVM_GETNEXTITEM, -1, LVNI_SELECTED);
     const std::string offered = offeredAt >= 0 ? rows[static_cast<size_t>(offeredAt)][0] : "";
     const auto markAt =
-        std::find_if(rows.begin(), rows.end(), [&](const auto& row) { return row[0] == time; }) - rows.begin();
+        std::find_if(rows.begin(), rows.end(), [&](const auto& row) { return row[0] == time; }) -
+        rows.begin();
     for (auto at = offeredAt; at != markAt;) {
       Press(at < markAt ? VK_DOWN : VK_UP);
       at += at < markAt ? 1 : -1;
@@ -207,7 +208,8 @@ TEST_F(PastCountWithoutJournalTest, ThePlayerIsToldAndTheTableStays) {
   const Zandor app(folder());
   Command(app.Overlay(), ids::kPopMenuTable);
   HWND table = nullptr;
-  ASSERT_TRUE(WaitFor([&] { return (table = FindWindowW(ids::kTablicaClass, nullptr)) && IsWindowVisible(table); }));
+  ASSERT_TRUE(
+      WaitFor([&] { return (table = FindWindowW(ids::kTablicaClass, nullptr)) && IsWindowVisible(table); }));
   const HWND list = GetDlgItem(table, ids::kLvTablica);
   ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == table && FocusIn(table) == list; }));
 
