@@ -243,7 +243,7 @@ void Form::ShowModal() {
   SetForegroundWindow(hwnd_);
   modal_ = true;
   MSG msg;
-  while (modal_) {
+  while (modal_ && hwnd_) {  // gone with its owner, should the program end meanwhile
     if (GetMessageW(&msg, nullptr, 0, 0) <= 0) {
       PostQuitMessage(static_cast<int>(msg.wParam));  // for the loop outside
       break;

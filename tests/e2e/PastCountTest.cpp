@@ -122,8 +122,9 @@ class PastCountTest : public GameAndZandorTest {
       if (!WaitFor([&] { return SendMessageW(days, LB_GETCURSEL, 0, 0) == at + 1; })) Fail("no next day");
     }
     Press(VK_TAB);
-    const auto markCount = std::count_if(std::begin(kDayBefore), std::end(kDayBefore),
-                                         [](std::string_view line) { return line.starts_with("# "); });
+    const auto isMark = [](std::string_view line) { return line.starts_with("# "); };
+    const auto markCount = day == "2025-03-08" ? std::ranges::count_if(kDayBefore, isMark)
+                                               : std::ranges::count_if(kDayAfter, isMark);
     if (!WaitFor([&] { return FocusIn(dialog) == marks && std::ssize(ListRows(marks)) == markCount; }))
       Fail("the day's marks are not listed");
     const std::vector<std::vector<std::string>> rows = ListRows(marks);
@@ -192,6 +193,17 @@ TEST_F(PastCountTest, ShowsTheReplayToTheCountsEndAndGoesBackToTheLiveTable) {
   std::string copied = rows;
   for (size_t at = 0; (at = copied.find('\n', at)) != std::string::npos; at += 2) copied.insert(at, "\r");
   EXPECT_TRUE(WaitFor([&] { return ClipboardText() == copied; })) << ClipboardText().value_or("(nothing)");
+
+  // The day's last count runs to the journal's end: there zandor-stats
+  // replays it the same.
+  if (!BuiltStats().empty()) {
+    EXPECT_EQ(OpenPastCount("2025-03-09", "00:10:00"), "00:10:00");
+    std::string replayed = RunAndRead(L"\"" + BuiltStats() + L"\" --journal \"" + folder().App() +
+                                      L"\\Журнал\\2025-03-09.txt\" --mark 2 --all");
+    std::erase(replayed, '\r');
+    EXPECT_TRUE(Shows("Вся таблица — 2025-03-09, 00:10:00 Очистить", replayed));
+    EXPECT_EQ(replayed, Replayed(7)) << "mark 2 of the second day is mark 7 of both";
+  }
 
   PressKeys({VK_F5});
   EXPECT_TRUE(WaitFor([&] {
