@@ -225,7 +225,9 @@ TEST_F(PastCountWithoutJournalTest, ThePlayerIsToldAndTheTableStays) {
   const HWND list = GetDlgItem(table, ids::kLvTablica);
   ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == table && FocusIn(table) == list; }));
 
-  PressKeys({VK_CONTROL, 'O'});
+  Press(VK_F10);
+  Press(VK_DOWN);
+  Press(VK_RETURN);
   HWND box = app.process().WaitMessageBox();
   EXPECT_EQ(MessageText(box), "Журнала ещё нет: в папке \"Журнал\" рядом с Zandor.exe нет ни одного дня.");
   PressOk(box);
@@ -236,9 +238,7 @@ TEST_F(PastCountWithoutJournalTest, ThePlayerIsToldAndTheTableStays) {
   CreateDirectoryW(journal.c_str(), nullptr);
   FileLock lock(journal + L"\\2025-03-08.txt");
   ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == table && FocusIn(table) == list; }));
-  Press(VK_F10);
-  Press(VK_DOWN);
-  Press(VK_RETURN);
+  PressKeys({VK_CONTROL, 'O'});
   box = app.process().WaitMessageBox();
   EXPECT_EQ(MessageText(box), "Не могу прочитать журнал \"2025-03-08.txt\".");
   PressOk(box);
