@@ -69,7 +69,8 @@ TFrmTablica* FrmTablica = nullptr;
 TFrmTablica::TFrmTablica() : Form(kForm) {}
 
 void TFrmTablica::FormCreate() {
-  // The menu bar takes from the list, not from the frame as stored.
+  // The menu bar takes its height from the list, not from the frame that
+  // key.ini keeps.
   const HMENU journal = CreatePopupMenu();
   AppendMenuW(journal, MF_STRING, kMnPastCount, L"Прошлый счёт...\tCtrl+O");
   AppendMenuW(journal, MF_STRING, kMnLiveTable, L"Текущая таблица\tF5");
