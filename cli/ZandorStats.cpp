@@ -41,8 +41,10 @@ constexpr const char* kUsage =
     "  --journal  replay a day's journal of Zandor instead; its marks give the\n"
     "             mode, fish and nickname; several days' files, oldest first,\n"
     "             replay in a row (a count across midnight)\n"
-    "  --mark     replay from the journal's Nth mark (from 1, of any kind); by\n"
-    "             default from the last \"Запуск\", \"Очистить\" or \"Режим\"\n"
+    "  --mark     replay from the journal's Nth mark (from 1, of any kind) to\n"
+    "             where the next count begins, as \"Вся таблица\" shows a past\n"
+    "             count; by default from the last \"Запуск\", \"Очистить\" or\n"
+    "             \"Режим\" to the end\n"
     "  --all      print every place instead: place, player, catches and best\n"
     "             line, separated by tabs\n";
 
@@ -147,7 +149,8 @@ int RunJournal(const std::vector<std::string>& paths, std::optional<int32_t> mar
   for (const journal::Malformed& line : parsed.malformed)
     std::fprintf(stderr, "%s malformed: %s\n", where(line.file, line.lineNumber).c_str(), line.reason.c_str());
 
-  const std::optional<journal::Replay> replay = journal::ReplayJournal(parsed.entries, markNumber);
+  const std::optional<journal::Replay> replay = journal::ReplayJournal(
+      parsed.entries, markNumber, markNumber ? journal::ReplayEnd::kCountEnd : journal::ReplayEnd::kEntriesEnd);
   if (!replay) {
     const int32_t marks = journal::MarkCount(parsed.entries);
     return FailInput("no mark " + std::to_string(*markNumber) + " in " + named + ": " +

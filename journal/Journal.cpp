@@ -10,6 +10,7 @@
 #include "stats/RankingMode.h"
 #include "stats/uFishCount.h"
 #include "win/Executable.h"
+#include "win/LongPath.h"
 #include "win/UniqueHandle.h"
 #include "win/WinText.h"
 

@@ -1,5 +1,5 @@
-// Reading a journal back and replaying it: for zandor-stats and the tests;
-// the program itself only writes (JournalText.cpp).
+// Reading a journal back and replaying it: for a past count in "Вся таблица",
+// zandor-stats and the tests.
 
 #include "JournalText.h"
 

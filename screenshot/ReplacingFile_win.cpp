@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "ReplacingFile.h"
-#include "win/Executable.h"
+#include "win/LongPath.h"
 #include "win/WinText.h"
 
 namespace zandor {

@@ -1,11 +1,20 @@
 #pragma once
 
-// The whole-table window's class and list. The end-to-end tests find them by
-// these too.
+// The whole-table window's class, list and menu, and the past count's
+// dialog. The end-to-end tests find them by these too.
 
 namespace zandor::ids {
 
 inline constexpr wchar_t kTablicaClass[] = L"TFrmTablica";
 inline constexpr int kLvTablica = 401;
+inline constexpr int kMnPastCount = 402;  // "Прошлый счёт...", Ctrl+O
+inline constexpr int kMnLiveTable = 403;  // "Текущая таблица", F5
+
+// "Прошлый счёт"; its buttons are IDOK "Открыть" and IDCANCEL "Отмена".
+inline constexpr wchar_t kPastCountClass[] = L"TFrmPastCount";
+inline constexpr int kLbDay = 411;    // the label "День"
+inline constexpr int kLstDay = 412;   // its list of day files
+inline constexpr int kLbMark = 413;   // the label "Отметка"
+inline constexpr int kLvMarks = 414;  // the day's marks
 
 }  // namespace zandor::ids

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "TablicaIds.h"
+#include "uPastCount.h"
 #include "settings/IniFile.h"
 #include "state/SharedState.h"
 #include "stats/RankingMode.h"
@@ -68,6 +69,15 @@ TFrmTablica* FrmTablica = nullptr;
 TFrmTablica::TFrmTablica() : Form(kForm) {}
 
 void TFrmTablica::FormCreate() {
+  // The menu bar takes its height from the list, not from the frame that
+  // key.ini keeps.
+  const HMENU journal = CreatePopupMenu();
+  AppendMenuW(journal, MF_STRING, kMnPastCount, L"Прошлый счёт...\tCtrl+O");
+  AppendMenuW(journal, MF_STRING, kMnLiveTable, L"Текущая таблица\tF5");
+  const HMENU bar = CreateMenu();
+  AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(journal), L"Журнал");
+  SetMenu(Handle(), bar);
+
   const HWND list = Control(kLvTablica);
   ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
   int index = 0;
@@ -108,8 +118,8 @@ std::optional<bool> TFrmTablica::MaximizedToStore() const {
 
 void TFrmTablica::Open() {
   opened_ = true;
-  rows_.clear();
-  ListView_DeleteAllItems(Control(kLvTablica));
+  past_.reset();
+  ClearRows();
   const int show = maximizeOnOpen_ ? SW_SHOWMAXIMIZED : IsIconic(Handle()) ? SW_RESTORE : SW_SHOW;
   maximizeOnOpen_ = false;
   ShowWindow(Handle(), show);
@@ -126,13 +136,38 @@ bool TFrmTablica::SetCell(int row, int column, const std::wstring& text) {
   return true;
 }
 
+void TFrmTablica::ClearRows() {
+  rows_.clear();
+  ownRow_ = -1;
+  ListView_DeleteAllItems(Control(kLvTablica));
+}
+
+const TFish* TFrmTablica::Shown() const { return past_ ? &*past_ : FishTable.get(); }
+
 void TFrmTablica::ShowTable() {
-  if (!Showing() || !FishTable) return;
-  if (const std::wstring title = Title(*FishTable); title != win::WindowText(Handle())) {
-    SetWindowTextW(Handle(), title.c_str());
-  }
+  if (!Showing() || !FishTable || past_) return;
+  ShowRows(*FishTable, Title(*FishTable));
+}
+
+void TFrmTablica::MnPastCountClick() {
+  std::optional<PastCount> past = ChoosePastCount(Handle());
+  if (!past) return;
+  past_ = std::move(past->table);
+  ClearRows();
+  ShowRows(*past_, L"Вся таблица — " + past->name);
+}
+
+void TFrmTablica::MnLiveTableClick() {
+  if (!past_) return;
+  past_.reset();
+  ClearRows();
+  ShowTable();
+}
+
+void TFrmTablica::ShowRows(const TFish& table, const std::wstring& title) {
+  if (title != win::WindowText(Handle())) SetWindowTextW(Handle(), title.c_str());
   const HWND list = Control(kLvTablica);
-  const int count = FishTable->Count();
+  const int count = table.Count();
   // The selection belongs to players, not to places: Ctrl+C copies whom the
   // player picked, wherever they now stand.
   std::vector<std::wstring> selected;
@@ -157,16 +192,17 @@ void TFrmTablica::ShowTable() {
     ListView_DeleteItem(list, static_cast<int>(rows_.size()) - 1);
     rows_.pop_back();
   }
+  const std::string& nick = past_ ? past_->Nick() : Nick;
   int own = -1;
   bool moved = false;  // a player in another row than before
   for (int i = 0; i < count; ++i) {
-    const TableRow row = TableRowOf(*FishTable, i);
+    const TableRow row = TableRowOf(table, i);
     // Through std::to_string: std::to_wstring brings the C runtime's wide printf.
     SetCell(i, 0, win::FromUtf8(std::to_string(row.place)));
     moved = SetCell(i, 1, win::FromCp1251(row.player)) || moved;
     SetCell(i, 2, win::FromUtf8(std::to_string(row.catches)));
     SetCell(i, 3, win::FromCp1251(row.best));
-    if (own < 0 && row.player == Nick) own = i;
+    if (own < 0 && row.player == nick) own = i;
   }
   if (moved) SelectPlayers(selected, focused);
   if (own != ownRow_) {
@@ -205,27 +241,32 @@ LRESULT TFrmTablica::LvTablicaCustomDraw(NMLVCUSTOMDRAW& draw) const {
 }
 
 void TFrmTablica::LvTablicaKeyDown(WORD key) {
+  if (key == VK_F5) MnLiveTableClick();
   if (GetKeyState(VK_CONTROL) >= 0) return;
+  if (key == 'O') MnPastCountClick();
   if (key == 'C' || key == VK_INSERT) CopyRows();
   if (key == 'A') ListView_SetItemState(Control(kLvTablica), -1, LVIS_SELECTED, LVIS_SELECTED);
 }
 
 // The selected rows, or every row when none is selected.
 void TFrmTablica::CopyRows() const {
-  if (!FishTable) return;
+  const TFish* table = Shown();
+  if (!table) return;
   const HWND list = Control(kLvTablica);
   std::string text;
   for (int i = ListView_GetNextItem(list, -1, LVNI_SELECTED); i >= 0;
        i = ListView_GetNextItem(list, i, LVNI_SELECTED)) {
-    text += TableRowsText(*FishTable, i, 1);
+    text += TableRowsText(*table, i, 1);
   }
-  if (text.empty()) text = TableRowsText(*FishTable, 0, FishTable->Count());
+  if (text.empty()) text = TableRowsText(*table, 0, table->Count());
   win::CopyToClipboard(Handle(), win::FromCp1251(text));
 }
 
 void TFrmTablica::OnCommand(int id, int /*code*/) {
   // Esc, as in a dialog.
   if (id == IDCANCEL) ShowWindow(Handle(), SW_HIDE);
+  if (id == kMnPastCount) MnPastCountClick();
+  if (id == kMnLiveTable) MnLiveTableClick();
 }
 
 LRESULT TFrmTablica::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -3,6 +3,8 @@
 // "Вся таблица": every entry of the catch table in rank order, in a
 // resizable window of its own beside the overlay's top three. It follows the
 // table while it is open; Ctrl+C copies the selected rows, or all of them.
+// Its menu "Журнал" shows a past count of the match journal instead, read-only
+// (Ctrl+O), and the live table again (F5).
 
 #include <windows.h>
 
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "stats/uFishCount.h"
 #include "win/Form.h"
 
 namespace zandor {
@@ -22,11 +25,12 @@ class TFrmTablica : public win::Form {
   TFrmTablica();
   void Create(HWND owner) { Form::Create(owner); }
 
-  // Shows the window in front with the table as it stands, the list focused.
+  // Shows the window in front with the live table as it stands, the list
+  // focused.
   void Open();
   // The rows, the own row and the title as the catch table stands now; only
   // what changed is written, so the selection and the scroll stay. Nothing
-  // while the window is closed.
+  // while the window is closed or shows a past count.
   void ShowTable();
 
   // Opened at least once in this run: its place is worth keeping.
@@ -44,6 +48,13 @@ class TFrmTablica : public win::Form {
   LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
   void OnCommand(int id, int code) override;
 
+  void MnPastCountClick();
+  void MnLiveTableClick();
+  // The table shown: a past count's, or the live one.
+  const TFish* Shown() const;
+  void ShowRows(const TFish& table, const std::wstring& title);
+  void ClearRows();
+
   LRESULT LvTablicaCustomDraw(NMLVCUSTOMDRAW& draw) const;
   void LvTablicaKeyDown(WORD key);
   void CopyRows() const;
@@ -54,6 +65,7 @@ class TFrmTablica : public win::Form {
   using Row = std::array<std::wstring, 4>;
   std::vector<Row> rows_;  // as the list shows them
   int ownRow_ = -1;
+  std::optional<TFish> past_;  // the past count shown, its nickname the own row's
   bool opened_ = false;
   bool storedMaximized_ = false;
   bool maximizeOnOpen_ = false;

@@ -1,7 +1,6 @@
 #pragma once
 
-// Where the running program is: its files sit beside it, in folders that
-// may be deeper than MAX_PATH.
+// Where the running program is: its files sit beside it.
 
 #include <string>
 
@@ -11,9 +10,5 @@ namespace zandor::win {
 std::wstring ExecutablePath();
 // Its folder, ending in a separator.
 std::wstring ExecutableFolder();
-
-// The path in the form that lifts MAX_PATH from the file functions: whole,
-// with no "." or "..", behind \\?\ (\\?\UNC\ for a share).
-std::wstring LongPath(const std::wstring& given);
 
 }  // namespace zandor::win

@@ -236,6 +236,28 @@ void Form::SetControlText(int id, std::wstring_view text) {
   }
 }
 
+void Form::ShowModal() {
+  const HWND owner = GetWindow(hwnd_, GW_OWNER);
+  if (owner) EnableWindow(owner, FALSE);
+  ShowWindow(hwnd_, SW_SHOW);
+  SetForegroundWindow(hwnd_);
+  modal_ = true;
+  MSG msg;
+  while (modal_ && hwnd_) {  // gone with its owner, should the program end meanwhile
+    if (GetMessageW(&msg, nullptr, 0, 0) <= 0) {
+      PostQuitMessage(static_cast<int>(msg.wParam));  // for the loop outside
+      break;
+    }
+    if (!IsDialogMessageW(hwnd_, &msg)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  }
+  // The owner first, so that the activation goes back to it.
+  if (owner) EnableWindow(owner, TRUE);
+  ShowWindow(hwnd_, SW_HIDE);
+}
+
 RECT Form::RestoredFrame() const {
   if (IsIconic(hwnd_) || IsZoomed(hwnd_)) {
     // The restored place is kept in workspace coordinates.

@@ -77,6 +77,11 @@ class Form {
   // line that shows only when there is something to say.
   void SetExtraHeight(int pixels96);
 
+  // Shows the window over its owner, which is disabled meanwhile, and runs
+  // the messages until EndModal; then hides it.
+  void ShowModal();
+  void EndModal() { modal_ = false; }
+
  protected:
   explicit Form(const FormSpec& design) : design_(design) {}
 
@@ -114,6 +119,7 @@ class Form {
   UINT dpi_ = 96;
   int extraHeight_ = 0;
   HWND focus_ = nullptr;  // the control that had the focus when the window was left
+  bool modal_ = false;
   UniqueFont font_;
   UniqueBrush background_;
   std::optional<Place> placing_;  // while PlaceAt moves the window

@@ -102,13 +102,15 @@ std::string ClassName(HWND window) {
   return ToUtf8(name);
 }
 
-std::vector<std::string> Items(HWND comboBox) {
+std::vector<std::string> Items(HWND list) {
+  const bool listBox = _wcsicmp(FromUtf8(ClassName(list)).c_str(), L"ListBox") == 0;
   std::vector<std::string> items;
-  const auto count = Send(comboBox, CB_GETCOUNT, 0, 0);
+  const auto count = Send(list, listBox ? LB_GETCOUNT : CB_GETCOUNT, 0, 0);
   for (LRESULT i = 0; i < count; ++i) {
-    const auto length = static_cast<size_t>(Send(comboBox, CB_GETLBTEXTLEN, i, 0));
+    const auto length = static_cast<size_t>(Send(list, listBox ? LB_GETTEXTLEN : CB_GETLBTEXTLEN, i, 0));
     std::wstring item(length + 1, L'\0');
-    item.resize(static_cast<size_t>(Send(comboBox, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item.data()))));
+    item.resize(static_cast<size_t>(
+        Send(list, listBox ? LB_GETTEXT : CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item.data()))));
     items.push_back(ToUtf8(item));
   }
   return items;

@@ -50,7 +50,7 @@ std::string KeyIni(int overlayX, int overlayY, int mainX, int mainY, std::string
 // as UTF-8.
 std::string Text(HWND window);
 std::string ClassName(HWND window);
-std::vector<std::string> Items(HWND comboBox);
+std::vector<std::string> Items(HWND list);  // a combo box's or a list box's
 // A report list view's rows, each cell's text, as the list shows them. The
 // texts are read through memory in the list's process, as a list view of
 // another process answers only there.
