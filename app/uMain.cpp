@@ -248,6 +248,10 @@ LRESULT TfrmZandorMain::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       // A failed write ends FormClose early: the close is then abandoned.
       JournalNick();
       FormClose();
+      // The box that FinishJournal may show dispatches timers: the feed is
+      // no longer read (its catch table is gone), nor are clicks replayed.
+      SetTimer1Enabled(false);
+      KillTimer(Handle(), kReplayTimer);
       FinishJournal();
       DestroyWindow(Handle());
       return 0;

@@ -31,8 +31,11 @@ int64_t NowMicros() {
 void ShowOverlayWhileGameInFront() {
   if (!StatsShown) return;
   const HWND front = GetForegroundWindow();
-  // The whole table is ours as the main window is: the player looks there.
-  if (front == GameWnd || front == FrmUlov->Handle() || front == MainWnd || front == FrmTablica->Handle()) {
+  // The whole table and its past-count dialog are ours as the main window
+  // is: the player looks there.
+  const HWND table = FrmTablica->Handle();
+  if (front == GameWnd || front == FrmUlov->Handle() || front == MainWnd || front == table ||
+      (front && GetWindow(front, GW_OWNER) == table)) {
     if (!FrmUlov->Showing()) FrmUlov->Show();
   } else {
     FrmUlov->Hide();

@@ -232,7 +232,7 @@ TEST_F(TablicaTest, ALockedDayFileLosesNoLine) {
     ASSERT_TRUE(WaitFor([&] { return Text(status) == waiting; })) << Text(status);
   }
   EXPECT_EQ(ClientSize(app().Main()).cy, 90 + 16);
-  EXPECT_EQ(FindWindowW(L"#32770", nullptr), nullptr) << "no message box over the game";
+  EXPECT_EQ(app().process().FindMessageBox(), nullptr) << "no message box over the game";
 
   CloseHandle(held);
   EXPECT_TRUE(WaitFor([&] { return Text(status).empty(); })) << Text(status);
