@@ -80,8 +80,16 @@ journal::Stamp Now() {
   return {now.wYear, now.wMonth, now.wDay, {now.wHour, now.wMinute, now.wSecond}};
 }
 
+// The system's clock in 100 ns steps, as another copy reads it too.
+int64_t SystemNow() {
+  FILETIME now{};
+  GetSystemTimePreciseAsFileTime(&now);
+  return static_cast<int64_t>((ULARGE_INTEGER{{now.dwLowDateTime, now.dwHighDateTime}}).QuadPart);
+}
+
 // A disk that answers slowly, for the benchmark and the tests:
-// ZANDOR_JOURNAL_DISK_MS is how long each write takes at least.
+// ZANDOR_JOURNAL_DISK_MS is how long each write, and each look at the lock
+// file while another copy holds it, takes at least.
 DWORD DiskDelay() {
   static const DWORD delay = [] {
     const char* given = std::getenv("ZANDOR_JOURNAL_DISK_MS");
@@ -137,6 +145,9 @@ struct Writer {
   bool stopping = false;
   bool failing = false;
   bool otherCopySeen = false;
+  int64_t firstHandedAt = 0;  // when this copy began handing lines over
+  int64_t stoppedAt = 0;      // when this copy stopped reading the feed
+  bool stopWritten = false;
   win::UniqueFile lockFile;  // held for as long as this copy writes
   JournalState posted = JournalState::kWriting;
   int64_t postedLines = 0;
@@ -169,19 +180,54 @@ void Post(JournalState state, int64_t lines) {
   PostMessageW(MainWnd, kWmJournalState, static_cast<WPARAM>(state), static_cast<LPARAM>(lines));
 }
 
-// The folder's lock file: held by this copy from its first write on, while
-// another copy holds it, nobody else's. Deleted when the holder ends. Only
-// the thread that writes touches it.
-Lock HoldFolder(DWORD& error) {
+// The folder's lock file, which says who writes the journal: held open,
+// unshared for writing, by the copy that writes from its first write to its
+// end. It holds nothing while that copy reads the feed, and the time it
+// stopped reading once it closes (8 bytes, the system's clock), so that the
+// copy taking over knows which of its own lines the other wrote. Only the
+// thread that writes touches it.
+//
+// kHeld: this copy writes; `stopped` is the time the last holder stopped
+// reading, read when the lock is taken (0: none, or it never said).
+// kOtherCopy: another copy holds it; `stopped` is its time, 0 while it reads.
+Lock HoldFolder(DWORD& error, int64_t& stopped) {
+  stopped = 0;
   if (writer.lockFile) return Lock::kHeld;
+  if (const DWORD delay = DiskDelay()) Sleep(delay);
   const std::wstring folder = FolderPath();
   if ((error = MakeFolder(folder)) != 0) return Lock::kFailed;
-  writer.lockFile.reset(CreateFileW((folder + kLockName).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0,
-                                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE,
-                                    nullptr));
-  if (writer.lockFile) return Lock::kHeld;
+  const std::wstring path = folder + kLockName;
+  auto readStop = [&](HANDLE file) {
+    int64_t time = 0;
+    DWORD read = 0;
+    if (!ReadFile(file, &time, sizeof time, &read, nullptr) || read != sizeof time) time = 0;
+    return time;
+  };
+  writer.lockFile.reset(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                    OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr));
+  if (writer.lockFile) {
+    stopped = readStop(writer.lockFile.get());
+    SetFilePointer(writer.lockFile.get(), 0, nullptr, FILE_BEGIN);
+    SetEndOfFile(writer.lockFile.get());
+    return Lock::kHeld;
+  }
   error = GetLastError();
-  return error == ERROR_SHARING_VIOLATION ? Lock::kOtherCopy : Lock::kFailed;
+  if (error != ERROR_SHARING_VIOLATION) return Lock::kFailed;
+  const win::UniqueFile other(CreateFileW(path.c_str(), GENERIC_READ,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (other) stopped = readStop(other.get());
+  return Lock::kOtherCopy;
+}
+
+// This copy has stopped reading the feed: the time goes into the lock file
+// for a copy that takes over.
+void WriteStop(int64_t time) {
+  if (!writer.lockFile) return;
+  DWORD written = 0;
+  SetFilePointer(writer.lockFile.get(), 0, nullptr, FILE_BEGIN);
+  WriteFile(writer.lockFile.get(), &time, sizeof time, &written, nullptr);
+  FlushFileBuffers(writer.lockFile.get());
 }
 
 // Under the lock, which it lets go around each write: writes what waits, a
@@ -189,17 +235,31 @@ Lock HoldFolder(DWORD& error) {
 void WriteWaiting() {
   while (!writer.waiting.Empty()) {
     DWORD error = 0;
+    int64_t stopped = 0;
     Lock held = Lock::kFailed;
     {
       const Unlocked unlocked;
-      held = HoldFolder(error);
+      held = HoldFolder(error, stopped);
     }
     if (held == Lock::kOtherCopy) {
-      writer.waiting.Clear();
       writer.otherCopySeen = true;
-      writer.failing = false;
-      Post(JournalState::kOtherCopy, 0);
+      // What was handed over while it read is its to write; what came after
+      // waits until it has finished and let go.
+      if (stopped == 0) writer.waiting.Clear();
+      writer.waiting.DropHandedBefore(stopped);
+      writer.failing = !writer.waiting.Empty();
+      if (writer.failing) {
+        Post(JournalState::kWaiting, writer.waiting.Lines());
+      } else {
+        Post(JournalState::kOtherCopy, 0);
+      }
       return;
+    }
+    if (held == Lock::kHeld && stopped >= writer.firstHandedAt && stopped > 0) {
+      // Taken over from a copy that read the feed beside this one.
+      writer.otherCopySeen = true;
+      writer.waiting.DropHandedBefore(stopped);
+      if (writer.waiting.Empty()) break;
     }
     journal::DayRun run;
     if (held == Lock::kHeld) {
@@ -230,7 +290,15 @@ DWORD WINAPI WriterThread(void*) {
       if (!SleepConditionVariableSRW(&writer.wake, &writer.lock, writer.failing ? kRetryMs : INFINITE, 0)) break;
     }
     writer.poked = false;
-    if (writer.stopping) writer.waiting.MarkLost(Now(), writer.lastSetup);
+    if (writer.stopping) {
+      if (!writer.stopWritten) {
+        writer.stopWritten = true;
+        const int64_t stoppedAt = writer.stoppedAt;
+        const Unlocked unlocked;
+        WriteStop(stoppedAt);
+      }
+      writer.waiting.MarkLost(Now(), writer.lastSetup);
+    }
     WriteWaiting();
     if (writer.stopping) return 0;
   }
@@ -239,6 +307,8 @@ DWORD WINAPI WriterThread(void*) {
 void Hand(journal::Waiting item) {
   const Locked locked;
   if (writer.stopping) return;
+  item.handedAt = SystemNow();
+  if (writer.firstHandedAt == 0) writer.firstHandedAt = item.handedAt;
   writer.lastSetup = item.setup;
   writer.waiting.Push(std::move(item));
   writer.poked = true;
@@ -270,6 +340,7 @@ int64_t JournalFinish() {
   {
     const Locked locked;
     if (!writer.thread) return 0;
+    writer.stoppedAt = SystemNow();
     writer.stopping = true;
     WakeConditionVariable(&writer.wake);
   }

@@ -13,7 +13,9 @@
 // One copy of Zandor per folder writes: the first holds "Журнал\Zandor.lock"
 // open for as long as it runs. Another copy hands its text over all the same
 // and writes nothing while the lock is held; its next catch after the first
-// copy ends takes the journal over.
+// copy ends takes the journal over. The lock file tells it when the first
+// copy stopped reading the feed, so each catch is written once: by the copy
+// that was reading when it came, or else by the one taking over.
 //
 // The writer posts kWmJournalState to the main window whenever what it can
 // say changes (wParam: a JournalState, lParam: the lines waiting), for the

@@ -35,6 +35,12 @@ void WaitingLines::PopFront() {
   items_.pop_front();
 }
 
+void WaitingLines::DropHandedBefore(int64_t time) {
+  std::erase_if(items_, [&](const Waiting& item) { return item.handedAt < time; });
+  lines_ = 0;
+  for (const Waiting& item : items_) lines_ += item.lines;
+}
+
 void WaitingLines::Clear() {
   items_.clear();
   lines_ = 0;

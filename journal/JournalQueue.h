@@ -27,6 +27,7 @@ struct Waiting {
   std::string text;  // whole lines, UTF-8; empty: only the nickname is news
   int32_t lines = 0;
   bool isMark = false;  // a mark, which carries the setup itself
+  int64_t handedAt = 0;  // the system's clock when handed over, for another copy's hand-over
 };
 
 // The text handed over and not yet written. Beyond `maxLines` waiting, a text
@@ -47,6 +48,9 @@ class WaitingLines {
   void PopFront();
   // Another copy writes the journal: what waits is its to write.
   void Clear();
+  // Another copy read the feed until `time`: what was handed over before
+  // then is its to write.
+  void DropHandedBefore(int64_t time);
 
  private:
   void PushLostMark(const Stamp& stamp, const Mark& setup);

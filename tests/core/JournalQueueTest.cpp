@@ -119,6 +119,26 @@ TEST(JournalQueue, LinesBeyondTheBoundAreMarkedLostInTheirPlace) {
   }
 }
 
+// Taking the journal over from a copy that read the feed until a moment:
+// what was handed over before it is that copy's, the rest waits in order.
+TEST(JournalQueue, AnotherCopysLinesAreThoseHandedOverBeforeItStopped) {
+  WaitingLines waiting(100);
+  const Mark mk = SetupOf("MK", "Крючок");
+  const char* catches[] = {"A поймал Карпа 1 кг", "B поймал Карпа 1 кг", "C поймал Карпа 1 кг", "D поймал Карпа 1 кг"};
+  int64_t handedAt = 0;
+  for (const char* line : catches) {
+    Waiting item = CatchAt(kEvening, mk, line);
+    item.handedAt = handedAt += 10;
+    waiting.Push(item);
+  }
+  waiting.DropHandedBefore(30);
+  EXPECT_EQ(waiting.Lines(), 2);
+  Disk disk;
+  disk.WriteWaiting(waiting, /*tookOver=*/true);
+  EXPECT_EQ(disk.files["2026-12-17.txt"], Lines({"# 23:59:58|Смена копии|MK||Крючок", "23:59:58|C поймал Карпа 1 кг",
+                                                 "23:59:58|D поймал Карпа 1 кг"}));
+}
+
 // A new nickname is marked before the next catch; a mark carries it itself;
 // the player leaving the box says it when nothing else does.
 TEST(JournalQueue, NicknameChangesAreMarked) {

@@ -313,16 +313,28 @@ TEST_F(TablicaTest, TwoCopiesInOneFolderJournalEachCatchOnce) {
   const std::vector<std::string> lines = {"Поплавок поймал Карпа 2 кг", "Леска поймал Карпа 3 кг",
                                           "Блесна поймал Окуня 1 кг"};
   Start(0);
+  // The second copy's disk is slow: it looks at the lock file only after
+  // the first copy has ended, and must still leave the first copy's lines
+  // to it.
+  SetEnvironmentVariableW(L"ZANDOR_JOURNAL_DISK_MS", L"700");
   Zandor second(folder());
+  SetEnvironmentVariableW(L"ZANDOR_JOURNAL_DISK_MS", nullptr);
   SetText(second.MainControl(ids::kEdVashNick), kNick);
   Click(second.MainControl(ids::kBtShowLog));
   EXPECT_TRUE(WaitFor([&] { return Text(second.MainControl(ids::kLbStatus)) == "Журнал пишет другая копия"; }))
       << Text(second.MainControl(ids::kLbStatus));
   for (size_t i = 0; i < 2; ++i) {
     ASSERT_TRUE(game().PushLine(lines[i]));
+    // Both copies have read it: the places they show are the same.
     ASSERT_TRUE(WaitFor([&] {
-      return ReadBytes(JournalFile()).value_or("").find(lines[i]) != std::string::npos &&
-             Text(second.OverlayControl(ids::kLabel1)) == Text(app().OverlayControl(ids::kLabel1));
+      if (ReadBytes(JournalFile()).value_or("").find(lines[i]) == std::string::npos) return false;
+      // Each line brings a new player: places 1 to i + 1 are taken.
+      const int places[] = {ids::kLabel1, ids::kLabel2};
+      for (size_t p = 0; p <= i; ++p) {
+        const std::string shown = Text(app().OverlayControl(places[p]));
+        if (shown.empty() || shown != Text(second.OverlayControl(places[p]))) return false;
+      }
+      return true;
     }));
   }
 
