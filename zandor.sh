@@ -5,6 +5,7 @@
 #   ./zandor.sh setup  install what is missing (packages, libjpeg-turbo for MinGW, Wine prefix)
 #   ./zandor.sh build  set up and build every preset
 #   ./zandor.sh release  set up and build build/release/Zandor-<version>.zip
+#   ./zandor.sh mutants [NAME...]  plant each fault of tools/mutants.txt and run its tests
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 cd "$ROOT"
@@ -303,11 +304,22 @@ cmd_release() {
   tools/binary-sizes.py build/windows/app/Zandor.map build/windows/tapline/Tapline.map
 }
 
+# The faults of tools/mutants.txt, each planted in a copy of the committed
+# tree and run against the tests named for it (docs/mutants.md).
+cmd_mutants() {
+  setup
+  zandor_display
+  trap '"$ZANDOR_WINESERVER" -k 2>/dev/null; zandor_stop_display' EXIT
+  zandor_wine_warm
+  tools/mutants.py "$@"
+}
+
 case "${1:-}" in
   run) cmd_run ;;
   test) cmd_test ;;
   setup) setup ;;
   build) setup && build_all ;;
   release) cmd_release ;;
-  *) echo "usage: $0 run|test|setup|build|release" >&2; exit 2 ;;
+  mutants) shift && cmd_mutants "$@" ;;
+  *) echo "usage: $0 run|test|setup|build|release|mutants" >&2; exit 2 ;;
 esac
