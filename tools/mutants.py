@@ -170,19 +170,26 @@ def try_mutant(m, log_dir):
     # The clean tree first, so that a build that fails is the fault's.
     if not build(preset, targets, log):
         return "no longer applies", f"the clean tree does not build (see {log})"
+    ctest = ["ctest", "--preset", preset, "-R", m.fields["tests"], "--no-tests=error", "--timeout", TEST_TIMEOUT]
+    # The tests must pass without the fault, or their failure with it says nothing.
+    if run(ctest, log) != 0:
+        with open(log, "rb") as f:
+            said = f.read().decode("utf-8", "replace")
+        if "No tests were found" in said:
+            return "no longer applies", f"no test matches {m.fields['tests']}"
+        return "no longer applies", f"its tests fail on the clean tree (see {log})"
+    with open(log, "ab") as f:
+        f.write(b"\n=== the fault planted ===\n")
     path.write_bytes(text.replace(m.old, m.new, 1).encode("utf-8"))
     try:
         if not build(preset, targets, log):
             return "no longer applies", f"does not build (see {log})"
-        status = run(["ctest", "--preset", preset, "-R", m.fields["tests"], "--no-tests=error",
-                      "--timeout", TEST_TIMEOUT], log)
+        status = run(ctest, log)
         with open(log, "rb") as f:
-            tail = f.read().decode("utf-8", "replace")
-        if "No tests were found" in tail:
-            return "no longer applies", f"no test matches {m.fields['tests']}"
+            tail = f.read().decode("utf-8", "replace").split("=== the fault planted ===")[-1]
         if status == 0:
             return "not caught", f"the tests passed (see {log})"
-        failed = re.findall(r"^\s*\d+ - (\S+) \(", tail, re.M)
+        failed = re.findall(r"^\s*\d+ - (\S+)", tail.split("The following tests FAILED:")[-1], re.M)
         return "caught", "by " + (", ".join(failed[:3]) + (" ..." if len(failed) > 3 else "") if failed else "ctest")
     finally:
         path.write_bytes(original)
