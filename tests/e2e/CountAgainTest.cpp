@@ -63,7 +63,8 @@ class CountAgainTest : public GameAndZandorTest {
     if (*nick) SetText(app().MainControl(ids::kEdVashNick), nick);
     SwitchStatistics();
     Command(app().Overlay(), ids::kPopMenuTable);
-    if (!WaitFor([&] { return (table_ = FindWindowW(ids::kTablicaClass, nullptr)) && IsWindowVisible(table_); })) {
+    if (!WaitFor(
+            [&] { return (table_ = FindWindowW(ids::kTablicaClass, nullptr)) && IsWindowVisible(table_); })) {
       throw std::runtime_error("no table window");
     }
   }
@@ -90,23 +91,35 @@ class CountAgainTest : public GameAndZandorTest {
   testing::AssertionResult Show(const Counts& want) const {
     Counts now;
     if (WaitFor([&] { return (now = Shown()) == want; })) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "the table shows " << PrintCounts(now) << "\nexpected        "
-                                       << PrintCounts(want);
+    return testing::AssertionFailure()
+           << "the table shows " << PrintCounts(now) << "\nexpected        " << PrintCounts(want);
   }
 
-  // The day's journal, parsed: the one file in the folder.
+  // The journal, parsed: its day files in the order of their names (a run
+  // may pass midnight), each without its byte order mark.
   journal::ParsedJournal Journal() const {
     const std::wstring folder = this->folder().App() + L"\\Журнал";
+    std::vector<std::wstring> names;
     WIN32_FIND_DATAW found{};
     const HANDLE search = FindFirstFileW((folder + L"\\*.txt").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return {};
+    do {
+      names.push_back(found.cFileName);
+    } while (FindNextFileW(search, &found));
     FindClose(search);
-    return journal::ParseJournal(ReadBytes(folder + L"\\" + found.cFileName).value_or(""));
+    std::sort(names.begin(), names.end());
+    std::string text;
+    for (const std::wstring& name : names) {
+      const std::string day = ReadBytes(folder + L"\\" + name).value_or("");
+      text += day.starts_with(journal::kBom) ? day.substr(journal::kBom.size()) : day;
+    }
+    return journal::ParseJournal(text);
   }
 
   // Polls the journal until `wrong` finds nothing wrong with it, or gives
   // what it found last.
-  testing::AssertionResult JournalHolds(const std::function<std::string(const journal::ParsedJournal&)>& wrong) const {
+  testing::AssertionResult JournalHolds(
+      const std::function<std::string(const journal::ParsedJournal&)>& wrong) const {
     std::string said;
     if (WaitFor([&] { return (said = wrong(Journal())).empty(); })) return testing::AssertionSuccess();
     return testing::AssertionFailure() << said;
@@ -129,7 +142,7 @@ std::string Lines(const std::vector<std::string>& lines) {
   return text;
 }
 
-// --- a. The count begins again from the lines in sight ---------------------------
+// --- The count begins again from the lines in sight ------------------------------
 
 struct RestartCase {
   const char* name;
@@ -142,10 +155,11 @@ struct RestartCase {
 const RestartCase kRestarts[] = {
     {"Clear", kModeMB, "", [](const Zandor& app) { Command(app.Overlay(), ids::kPopMenuClear); },
      journal::MarkKind::kClear},
-    {"ModeChange", kModeMK, "", [](const Zandor& app) { SelectItem(app.OverlayControl(ids::kComboBox1), kModeMB); },
+    {"ModeChange", kModeMK, "",
+     [](const Zandor& app) { SelectItem(app.OverlayControl(ids::kComboBox1), kModeMB); },
      journal::MarkKind::kMode},
-    {"FishNameTyped", kModeKB, "Окун", [](const Zandor& app) { SetText(app.OverlayControl(ids::kEdit1), "Окуня"); },
-     journal::MarkKind::kMode},
+    {"FishNameTyped", kModeKB, "Окун",
+     [](const Zandor& app) { SetText(app.OverlayControl(ids::kEdit1), "Окуня"); }, journal::MarkKind::kMode},
 };
 
 void PrintTo(const RestartCase& c, std::ostream* out) { *out << c.name; }
@@ -167,7 +181,7 @@ TEST_P(RestartTest, CountsExactlyTheLinesInSight) {
   EXPECT_TRUE(Show({{"Старик", 1}, {"Аня", 2}, {"Боря", 1}, {"Вова", 1}}));
 }
 
-// --- b. The statistics switched off --------------------------------------------
+// --- The statistics switched off ------------------------------------------------
 
 struct SwitchOffCase {
   const char* name;
@@ -202,39 +216,43 @@ TEST_P(SwitchedOffTest, CountsAndJournalsNothingAndThenOnlyWhatIsNew) {
   ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(app().Overlay()); }));
   ASSERT_TRUE(game().Resume());
   std::string log;
-  ASSERT_TRUE(WaitFor([&] { return (log = ReadBytes(posted).value_or("")), std::count(log.begin(), log.end(), '\n') == 3; },
-                      30s))
+  ASSERT_TRUE(WaitFor(
+      [&] { return (log = ReadBytes(posted).value_or("")), std::count(log.begin(), log.end(), '\n') == 3; },
+      30s))
       << "the game posted:\n"
       << log;
   // Nothing after "Статистика выключена" while the statistics are off.
-  EXPECT_TRUE(JournalHolds([](const journal::ParsedJournal& parsed) -> std::string {
+  const auto offLast = [](const journal::ParsedJournal& parsed) -> std::string {
     if (parsed.entries.empty() || Described(parsed.entries.back()) != "# Статистика выключена") {
       return "the journal does not end with \"Статистика выключена\": it ends with \"" +
              (parsed.entries.empty() ? std::string() : Described(parsed.entries.back())) + "\"";
     }
     return {};
-  }));
+  };
+  EXPECT_TRUE(JournalHolds(offLast));
   EXPECT_EQ(Shown(), (Counts{{"Старик", 4}}));
 
   SwitchStatistics();
   EXPECT_TRUE(Show({{"Старик", 4}, {"Вова", 1}, {"Аня", 1}, {"Боря", 1}}));
   const std::vector<std::string> want = {"# Статистика выключена", "# Статистика включена", script[2].second,
                                          script[1].second, script[0].second};
-  EXPECT_TRUE(JournalHolds([&](const journal::ParsedJournal& parsed) -> std::string {
+  const auto fromTheLastOff = [&](const journal::ParsedJournal& parsed) -> std::string {
     std::vector<std::string> tail;
     for (const journal::Entry& entry : parsed.entries) {
       if (Described(entry) == want[0]) tail.clear();
       tail.push_back(Described(entry));
     }
     if (tail == want) return {};
-    return "the journal from the last \"Статистика выключена\":\n" + Lines(tail) + "expected:\n" + Lines(want);
-  }));
+    return "the journal from the last \"Статистика выключена\":\n" + Lines(tail) + "expected:\n" +
+           Lines(want);
+  };
+  EXPECT_TRUE(JournalHolds(fromTheLastOff));
 }
 
 INSTANTIATE_TEST_SUITE_P(CountAgain, SwitchedOffTest, testing::ValuesIn(kSwitchOffs),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// --- c. The journal after the count begins again ----------------------------------
+// --- The journal after the count begins again -----------------------------------
 
 // Replayed from its last mark, the journal gives what the overlay and the
 // whole table show, with the nickname's own result.
@@ -262,7 +280,7 @@ TEST_P(RestartTest, TheJournalsReplayIsWhatTheProgramShows) {
     }
     return texts;
   };
-  EXPECT_TRUE(JournalHolds([&](const journal::ParsedJournal& parsed) -> std::string {
+  const auto replayedAsShown = [&](const journal::ParsedJournal& parsed) -> std::string {
     const std::optional<journal::Replay> replay = journal::ReplayJournal(parsed.entries);
     if (!replay) return "no replay";
     std::vector<std::string> texts;
@@ -278,7 +296,8 @@ TEST_P(RestartTest, TheJournalsReplayIsWhatTheProgramShows) {
     return "replayed from the mark \"" + ToUtf8(win::FromCp1251(journal::MarkKindText(replay->setup.kind))) +
            "\" of line " + std::to_string(replay->startLine) + ":\n" + Lines(texts) + "the program shows:\n" +
            Lines(now);
-  }));
+  };
+  EXPECT_TRUE(JournalHolds(replayedAsShown));
 }
 
 INSTANTIATE_TEST_SUITE_P(CountAgain, RestartTest, testing::ValuesIn(kRestarts),
