@@ -190,7 +190,9 @@ def try_mutant(m, log_dir):
         if status == 0:
             return "not caught", f"the tests passed (see {log})"
         failed = re.findall(r"^\s*\d+ - (\S+)", tail.split("The following tests FAILED:")[-1], re.M)
-        return "caught", "by " + (", ".join(failed[:3]) + (" ..." if len(failed) > 3 else "") if failed else "ctest")
+        if not failed:
+            return "caught", "by ctest"
+        return "caught", "by " + failed[0] + (f" and {len(failed) - 1} more" if len(failed) > 1 else "")
     finally:
         path.write_bytes(original)
 
