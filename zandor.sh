@@ -27,6 +27,9 @@ usage: ./zandor.sh COMMAND
            ~/.cache/zandor, the Wine prefix \$TMPDIR/zandor-wine-\$UID
   build    set up and build every preset (native, asan, fuzz, windows)
   release  set up and build build/release/Zandor-<version>.zip
+  mutants [NAME...]
+           plant each fault of tools/mutants.txt in a copy of the tree and
+           run the tests named for it (docs/mutants.md); not part of test
   help     this text (also -h, --help)
 
 Environment:
@@ -381,12 +384,23 @@ cmd_release() {
   tools/binary-sizes.py build/windows/app/Zandor.map build/windows/tapline/Tapline.map
 }
 
+# The faults of tools/mutants.txt, each planted in a copy of the committed
+# tree and run against the tests named for it (docs/mutants.md).
+cmd_mutants() {
+  setup
+  zandor_display
+  trap '"$ZANDOR_WINESERVER" -k 2>/dev/null; zandor_stop_display' EXIT
+  zandor_wine_warm
+  tools/mutants.py "$@"
+}
+
 case "${1:-}" in
   run) cmd_run ;;
   test) cmd_test ;;
   setup) setup ;;
   build) setup && build_all ;;
   release) cmd_release ;;
+  mutants) shift && cmd_mutants "$@" ;;
   help | -h | --help) usage ;;
   *) usage >&2; exit 2 ;;
 esac
