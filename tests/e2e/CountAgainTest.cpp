@@ -22,6 +22,7 @@
 #include "stats/Standings.h"
 #include "stats/uFishCount.h"
 #include "table/TablicaIds.h"
+#include "tests/support/TableCounts.h"
 #include "tests/support/ZandorTest.h"
 
 namespace zandor::e2e {
@@ -30,14 +31,6 @@ namespace {
 constexpr int kModeMK = 0;
 constexpr int kModeMB = 1;
 constexpr int kModeKB = 2;
-
-using Counts = std::map<std::string, int>;
-
-std::string PrintCounts(const Counts& counts) {
-  std::string out;
-  for (const auto& [player, n] : counts) out += player + " " + std::to_string(n) + ", ";
-  return out.empty() ? "nobody" : out;
-}
 
 std::string Catch(const char* player, int grams) {
   return std::string(player) + " поймал Окуня " + std::to_string(grams) + " грамм";
@@ -80,20 +73,9 @@ class CountAgainTest : public GameAndZandorTest {
 
   HWND List() const { return GetDlgItem(table_, ids::kLvTablica); }
 
-  Counts Shown() const {
-    Counts counts;
-    for (const std::vector<std::string>& row : ListRows(List())) {
-      if (row.size() >= 3) counts[row[1]] = std::stoi(row[2]);
-    }
-    return counts;
-  }
+  Counts Shown() const { return CountsShown(List()); }
 
-  testing::AssertionResult Show(const Counts& want) const {
-    Counts now;
-    if (WaitFor([&] { return (now = Shown()) == want; })) return testing::AssertionSuccess();
-    return testing::AssertionFailure()
-           << "the table shows " << PrintCounts(now) << "\nexpected        " << PrintCounts(want);
-  }
+  testing::AssertionResult Show(const Counts& want) const { return ListShows(List(), want); }
 
   // The journal, parsed: its day files in the order of their names (a run
   // may pass midnight), each without its byte order mark.

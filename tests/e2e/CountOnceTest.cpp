@@ -14,6 +14,7 @@
 #include "app/MainIds.h"
 #include "overlay/UlovIds.h"
 #include "table/TablicaIds.h"
+#include "tests/support/TableCounts.h"
 #include "tests/support/ZandorTest.h"
 
 namespace zandor::e2e {
@@ -21,14 +22,6 @@ namespace {
 
 constexpr int kModeMK = 0;
 constexpr int kModeKB = 2;
-
-using Counts = std::map<std::string, int>;
-
-std::string PrintCounts(const Counts& counts) {
-  std::string out;
-  for (const auto& [player, n] : counts) out += player + " " + std::to_string(n) + ", ";
-  return out.empty() ? "nobody" : out;
-}
 
 class CountOnceTest : public GameAndZandorTest {
  protected:
@@ -48,19 +41,10 @@ class CountOnceTest : public GameAndZandorTest {
   }
 
   // Each player's catches as "Вся таблица" shows them.
-  Counts Shown() const {
-    Counts counts;
-    for (const std::vector<std::string>& row : ListRows(GetDlgItem(table_, ids::kLvTablica))) {
-      if (row.size() >= 3) counts[row[1]] = std::stoi(row[2]);
-    }
-    return counts;
-  }
+  Counts Shown() const { return CountsShown(GetDlgItem(table_, ids::kLvTablica)); }
 
   testing::AssertionResult Show(const Counts& want) const {
-    Counts now;
-    if (WaitFor([&] { return (now = Shown()) == want; })) return testing::AssertionSuccess();
-    return testing::AssertionFailure()
-           << "the table shows " << PrintCounts(now) << "\nexpected        " << PrintCounts(want);
+    return ListShows(GetDlgItem(table_, ids::kLvTablica), want);
   }
 
   // The game's feed line k (0: the top) as a reader finds it.
