@@ -19,6 +19,7 @@
 #include "stats/Standings.h"
 #include "table/TablicaIds.h"
 #include "tests/support/Input.h"
+#include "tests/support/TableCounts.h"
 #include "tests/support/ZandorTest.h"
 
 namespace zandor::e2e {
@@ -69,15 +70,6 @@ std::string Replayed(int32_t mark) {
   std::string rows = Cp1251ToUtf8(TableRowsText(replay->table, 0, replay->table.Count()));
   std::erase(rows, '\r');
   return rows;
-}
-
-std::string RowsText(const std::vector<std::vector<std::string>>& rows) {
-  std::string text;
-  for (const auto& row : rows) {
-    for (size_t i = 0; i < row.size(); ++i) text += (i ? "\t" : "") + row[i];
-    text += "\n";
-  }
-  return text;
 }
 
 void Press(WORD key) {

@@ -14,6 +14,7 @@
 #include "overlay/UlovIds.h"
 #include "table/TablicaIds.h"
 #include "tests/support/Input.h"
+#include "tests/support/TableCounts.h"
 #include "tests/support/ZandorTest.h"
 
 namespace zandor::e2e {
@@ -102,17 +103,19 @@ class TablicaTest : public GameAndZandorTest {
     std::erase(out, '\r');
     return out;
   }
-};
 
-// The list's rows as zandor-stats prints them.
-std::string RowsText(const std::vector<std::vector<std::string>>& rows) {
-  std::string text;
-  for (const auto& row : rows) {
-    for (size_t i = 0; i < row.size(); ++i) text += (i ? "\t" : "") + row[i];
-    text += "\n";
+  // Waits until the whole table's `list` shows what the journal replays to.
+  testing::AssertionResult ShowsTheReplay(HWND list) const {
+    std::string shown;
+    std::string replayed;
+    if (WaitFor([&] { return (shown = RowsText(ListRows(list))) == (replayed = Replayed()); })) {
+      return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << "the window shows:\n"
+                                       << shown << "the journal gives:\n"
+                                       << replayed;
   }
-  return text;
-}
+};
 
 struct ModeCase {
   const char* name;
@@ -132,12 +135,7 @@ TEST_P(TablicaModeTest, RowsAreTheJournalsReplay) {
   ASSERT_TRUE(Play(lines));
 
   const HWND list = GetDlgItem(table, ids::kLvTablica);
-  std::string shown;
-  std::string replayed;
-  EXPECT_TRUE(WaitFor([&] { return (shown = RowsText(ListRows(list))) == (replayed = Replayed()); }))
-      << "the window shows:\n"
-      << shown << "the journal gives:\n"
-      << replayed;
+  EXPECT_TRUE(ShowsTheReplay(list));
   EXPECT_GT(ListRows(list).size(), 3u) << "more than the overlay's top three";
   EXPECT_EQ(Text(table), GetParam().title);
 }
@@ -219,11 +217,12 @@ TEST_F(TablicaTest, ALockedDayFileLosesNoLine) {
   Start(0);
   const HWND list = GetDlgItem(OpenTable(), ids::kLvTablica);
   ASSERT_TRUE(game().PushLine(lines[0]));
-  ASSERT_TRUE(WaitFor([&] { return ReadBytes(JournalFile()).value_or("").find(lines[0]) != std::string::npos; }));
+  ASSERT_TRUE(
+      WaitFor([&] { return ReadBytes(JournalFile()).value_or("").find(lines[0]) != std::string::npos; }));
 
   // Opened with no sharing, as such programs open it.
-  const HANDLE held =
-      CreateFileW(JournalFile().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE held = CreateFileW(JournalFile().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   const HWND status = app().MainControl(ids::kLbStatus);
   for (size_t i = 1; i < lines.size(); ++i) {
@@ -238,12 +237,7 @@ TEST_F(TablicaTest, ALockedDayFileLosesNoLine) {
   EXPECT_TRUE(WaitFor([&] { return Text(status).empty(); })) << Text(status);
   EXPECT_EQ(ClientSize(app().Main()).cy, 90);
   EXPECT_TRUE(OnceInOrder(ReadBytes(JournalFile()).value_or(""), lines));
-  std::string shown;
-  std::string replayed;
-  EXPECT_TRUE(WaitFor([&] { return (shown = RowsText(ListRows(list))) == (replayed = Replayed()); }))
-      << "the window shows:\n"
-      << shown << "the journal gives:\n"
-      << replayed;
+  EXPECT_TRUE(ShowsTheReplay(list));
 }
 
 // Closing while lines wait: the program says so before it ends, and the
@@ -251,9 +245,10 @@ TEST_F(TablicaTest, ALockedDayFileLosesNoLine) {
 TEST_F(TablicaTest, ClosingWithLinesWaitingAsksFirst) {
   Start(0);
   ASSERT_TRUE(game().PushLine("Поплавок поймал Карпа 2 кг"));
-  ASSERT_TRUE(WaitFor([&] { return ReadBytes(JournalFile()).value_or("").find("Поплавок") != std::string::npos; }));
-  const HANDLE held =
-      CreateFileW(JournalFile().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_TRUE(
+      WaitFor([&] { return ReadBytes(JournalFile()).value_or("").find("Поплавок") != std::string::npos; }));
+  const HANDLE held = CreateFileW(JournalFile().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   ASSERT_TRUE(game().PushLine("Леска поймал Карпа 3 кг"));
   ASSERT_TRUE(WaitFor([&] { return Text(app().MainControl(ids::kLbStatus)) == "Журнал не пишется (1)"; }));
@@ -285,8 +280,8 @@ TEST_F(TablicaTest, ACountPastMidnightReplaysFromEitherDay) {
   std::vector<std::string> lines;
   while (Occurrences(ReadBytes(after).value_or(""), " кг\r\n") < 2) {
     ASSERT_LT(lines.size(), 40u) << "no new day's file";
-    lines.push_back("Игрок" + std::to_string(lines.size()) + " поймал Карпа " + std::to_string(lines.size() + 1) +
-                    " кг");
+    lines.push_back("Игрок" + std::to_string(lines.size()) + " поймал Карпа " +
+                    std::to_string(lines.size() + 1) + " кг");
     ASSERT_TRUE(game().PushLine(lines.back()));
     ASSERT_TRUE(WaitFor([&] {
       return (ReadBytes(before).value_or("") + ReadBytes(after).value_or("")).find(lines.back()) !=
@@ -321,8 +316,9 @@ TEST_F(TablicaTest, TwoCopiesInOneFolderJournalEachCatchOnce) {
   SetEnvironmentVariableW(L"ZANDOR_JOURNAL_DISK_MS", nullptr);
   SetText(second.MainControl(ids::kEdVashNick), kNick);
   Click(second.MainControl(ids::kBtShowLog));
-  EXPECT_TRUE(WaitFor([&] { return Text(second.MainControl(ids::kLbStatus)) == "Журнал пишет другая копия"; }))
-      << Text(second.MainControl(ids::kLbStatus));
+  EXPECT_TRUE(WaitFor([&] {
+    return Text(second.MainControl(ids::kLbStatus)) == "Журнал пишет другая копия";
+  })) << Text(second.MainControl(ids::kLbStatus));
   for (size_t i = 0; i < 2; ++i) {
     ASSERT_TRUE(game().PushLine(lines[i]));
     // Both copies have read it: the places they show are the same.
@@ -341,7 +337,8 @@ TEST_F(TablicaTest, TwoCopiesInOneFolderJournalEachCatchOnce) {
   app().Close();
   ASSERT_TRUE(app().WaitExit());
   ASSERT_TRUE(game().PushLine(lines[2]));
-  EXPECT_TRUE(WaitFor([&] { return ReadBytes(JournalFile()).value_or("").find(lines[2]) != std::string::npos; }));
+  EXPECT_TRUE(
+      WaitFor([&] { return ReadBytes(JournalFile()).value_or("").find(lines[2]) != std::string::npos; }));
   EXPECT_TRUE(WaitFor([&] { return Text(second.MainControl(ids::kLbStatus)).empty(); }));
   const std::string journal = ReadBytes(JournalFile()).value_or("");
   EXPECT_TRUE(OnceInOrder(journal, lines));

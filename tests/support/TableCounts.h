@@ -1,6 +1,7 @@
 #pragma once
 
-// "Вся таблица" read as each player's catches, for the tests that count.
+// "Вся таблица" read by the tests: each player's catches, or its rows as
+// zandor-stats prints them.
 
 #include <windows.h>
 
@@ -37,6 +38,16 @@ inline testing::AssertionResult ListShows(HWND list, const Counts& want) {
   if (WaitFor([&] { return (now = CountsShown(list)) == want; })) return testing::AssertionSuccess();
   return testing::AssertionFailure() << "the table shows " << PrintCounts(now) << "\nexpected        "
                                      << PrintCounts(want);
+}
+
+// The list's rows as zandor-stats --all prints them: tab-separated, one a line.
+inline std::string RowsText(const std::vector<std::vector<std::string>>& rows) {
+  std::string text;
+  for (const auto& row : rows) {
+    for (size_t i = 0; i < row.size(); ++i) text += (i ? "\t" : "") + row[i];
+    text += "\n";
+  }
+  return text;
 }
 
 }  // namespace zandor::e2e
