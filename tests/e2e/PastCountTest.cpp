@@ -96,12 +96,17 @@ class PastCountTest : public GameAndZandorTest {
   HWND Table() const { return FindWindowW(ids::kTablicaClass, nullptr); }
   HWND List() const { return GetDlgItem(Table(), ids::kLvTablica); }
 
-  // Ctrl+O in the list, a day and a mark chosen with the arrow keys, Enter.
-  // The time of the mark that was offered first.
+  // "Прошлый счёт..." from the menu bar by keyboard (F10, Down, Enter), a
+  // day and a mark chosen with the arrow keys, Enter. The time of the mark
+  // that was offered first. (Ctrl+O has its case below: under Wine the
+  // first Ctrl+O into a window just brought to the front is now and then
+  // taken for a bare "O", the menu bar never.)
   std::string OpenPastCount(const std::string& day, const std::string& time) const {
     if (!WaitFor([&] { return GetForegroundWindow() == Table() && FocusIn(Table()) == List(); }))
       Fail("the table's list has no focus");
-    PressKeys({VK_CONTROL, 'O'});
+    Press(VK_F10);
+    Press(VK_DOWN);
+    Press(VK_RETURN);
     const HWND dialog = app().process().WaitWindow(ids::kPastCountClass, true);
     const HWND days = GetDlgItem(dialog, ids::kLstDay), marks = GetDlgItem(dialog, ids::kLvMarks);
     if (!WaitFor([&] { return GetForegroundWindow() == dialog && FocusIn(dialog) == days; }))
