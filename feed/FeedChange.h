@@ -23,6 +23,11 @@ struct ReadTime {
   int64_t endedMicros = 0;
 };
 
+struct FeedRead {
+  FeedTexts lines;
+  ReadTime at;
+};
+
 // The game writes its four feed lines one after another, top first or bottom
 // first, so a read can fall between two writes and see a feed half old, half
 // new: a line missing (top first) or a line twice (bottom first).

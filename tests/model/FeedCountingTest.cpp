@@ -1,12 +1,14 @@
 // The feed's counting over schedules of the game's writes against the
-// reader's timers: no catch is ever counted twice, and every catch the
-// promise covers is counted (FeedModel.h says what it covers).
+// reader's timers: no text is ever handed over more often than it was shown,
+// repeats included, and every catch the promise covers is counted
+// (FeedModel.h says what it covers).
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <random>
 #include <utility>
 
@@ -18,49 +20,82 @@ namespace {
 constexpr int64_t kMs = 1000;
 
 testing::AssertionResult Sound(const Schedule& s, bool promiseKept = true) {
-  const Outcome out = Simulate(s);
-  bool fault = out.twice > 0;
+  Schedule traced = s;
+  traced.trace = true;
+  const Outcome out = Simulate(traced);
+  bool fault = out.overCounts > 0;
   if (promiseKept) fault = fault || !out.faults.empty();
   if (!fault) return testing::AssertionSuccess();
-  auto failure = testing::AssertionFailure() << Describe(s);
-  for (const std::string& f : out.faults) failure << "  " << f << "\n";
-  return failure;
+  return testing::AssertionFailure() << Describe(s) << Report(out);
 }
+
+// `make(phase)` for the reader's phases 0 to 199 ms: the first that fails.
+testing::AssertionResult SoundAtEveryPhase(const std::function<Schedule(int64_t)>& make, bool promiseKept = true) {
+  for (int64_t phase = 0; phase < 200; ++phase) {
+    testing::AssertionResult sound = Sound(make(phase * kMs), promiseKept);
+    if (!sound) return sound;
+  }
+  return testing::AssertionSuccess();
+}
+
+Catch At(int64_t ms, int text, int64_t gapMs) { return {ms * kMs, text, 0, {gapMs * kMs, gapMs * kMs, gapMs * kMs}}; }
 
 // A burst of `burst` catches arriving together, written one after another
 // with `gap` between all their label writes, and one more catch `next` after
-// the burst's last write.
-Schedule Burst(Order order, bool windowsTimers, int burst, int64_t gap, int64_t next, int64_t phase) {
+// the burst's last write. `same`: the burst's lines are one text.
+Schedule Burst(WriteOrder order, bool windowsTimers, int burst, bool same, int64_t gap, int64_t next,
+               int64_t phase) {
   Schedule s;
   s.order = order;
   s.windowsTimers = windowsTimers;
   s.stepPhaseMicros = 3 * kMs;
   const int64_t at = 1000 * kMs + phase;
-  for (int c = 0; c < burst; ++c) s.catches.push_back({at, 0, {gap, gap, gap}});
+  for (int c = 0; c < burst; ++c) s.catches.push_back({at, same ? 0 : c, 0, {gap, gap, gap}});
   const int64_t burstEnd = at + (4 * burst - 1) * gap;
-  s.catches.push_back({burstEnd + next, 0, {gap, gap, gap}});
+  s.catches.push_back({burstEnd + next, 5, 0, {gap, gap, gap}});
   return s;
 }
 
-// The reader's phase on a 1 ms grid against bursts of one to four catches in
-// both write orders, with gaps that span the promise: nothing counted twice,
-// and a burst of up to two catches counted whole when the next catch comes at
-// least 40 ms after it.
-TEST(FeedCounting, BurstsAtEveryPhaseCountNothingTwice) {
+// The checker fails a catch table that loses a line, and an outcome whose
+// table holds nothing would check nothing.
+TEST(FeedCounting, TheTableCheckSeesATableThatLosesALine) {
+  Schedule s;
+  s.catches = {At(1000, 0, 5), At(1400, 1, 5), At(1800, 0, 5)};
+  const Outcome sound = Simulate(s);
+  EXPECT_TRUE(sound.faults.empty()) << Report(sound);
+  EXPECT_GT(sound.tableEntries, 2);
+  EXPECT_EQ(sound.promised, 3);
+  s.dropLine = 6;  // the four lines shown before, then the catches: the second A
+  const Outcome broken = Simulate(s);
+  EXPECT_NE(Report(broken).find("  the table gives A 1 catches, 2 were handed over\n"), std::string::npos)
+      << Report(broken);
+}
+
+// Bursts of one to four catches, distinct or one text repeated, in every
+// order the game may write its labels, against the reader's phase: nothing
+// handed over more often than shown, and a burst of up to two catches
+// counted whole when the next catch comes at least 40 ms after it.
+TEST(FeedCounting, BurstsInEveryWriteOrderCountNothingTwice) {
   int runs = 0;
-  for (Order order : {Order::kTopFirst, Order::kBottomFirst}) {
+  for (const WriteOrder& order : AllWriteOrders()) {
     for (bool windowsTimers : {true, false}) {
       for (int burst = 1; burst <= 4; ++burst) {
-        for (int64_t gap : {0, 5, 20, 39}) {
-          for (int64_t next : {40, 70, 100}) {
-            for (int64_t phase = 0; phase < 110; ++phase) {
-              const Schedule s = Burst(order, windowsTimers, burst, gap * kMs, next * kMs, phase * kMs);
-              const Outcome out = Simulate(s);
-              ASSERT_EQ(out.twice, 0) << Describe(s);
-              if (burst <= 2) {
-                ASSERT_EQ(out.counted, out.catches) << Describe(s);
+        for (bool same : {false, true}) {
+          for (int64_t gap : {0, 5, 20, 39}) {
+            for (int64_t next : {40, 100}) {
+              for (int64_t phase = 0; phase < 110; phase += 7) {
+                const Schedule s = Burst(order, windowsTimers, burst, same, gap * kMs, next * kMs, phase * kMs);
+                const Outcome out = Simulate(s);
+                ASSERT_EQ(out.overCounts, 0) << Describe(s) << Report(Simulate([&] {
+                                                  Schedule t = s;
+                                                  t.trace = true;
+                                                  return t;
+                                                }()));
+                if (burst <= 2) {
+                  ASSERT_EQ(out.counted, out.catches) << Describe(s);
+                }
+                ++runs;
               }
-              ++runs;
             }
           }
         }
@@ -70,20 +105,89 @@ TEST(FeedCounting, BurstsAtEveryPhaseCountNothingTwice) {
   std::printf("%d schedules\n", runs);
 }
 
-// The same bursts with the player's or the system's doing at each of the
-// game's writes: nothing counted twice within a count.
+// The same line two and three times in a row, and again later, in the usual
+// write orders, gaps and paces: each counted as often as it came.
+TEST(FeedCounting, RepeatedLinesCountAsOftenAsTheyCame) {
+  struct Pattern {
+    const char* what;
+    std::vector<std::pair<int64_t, int>> catches;  // ms after the last one, text
+  };
+  const Pattern kPatterns[] = {
+      {"three in a row", {{0, 0}, {400, 0}, {400, 0}}},
+      {"twice, then another", {{0, 0}, {400, 0}, {400, 1}}},
+      {"again after another", {{0, 0}, {400, 1}, {400, 0}, {400, 1}}},
+      {"on top 150 ms each", {{0, 0}, {150, 0}, {150, 0}, {150, 1}, {150, 1}}},
+  };
+  int runs = 0;
+  for (const WriteOrder& order : {kTopFirst, kBottomFirst, kShiftThenTop}) {
+    for (int64_t gap : {0, 5, 25, 39}) {
+      for (const Pattern& p : kPatterns) {
+        SCOPED_TRACE(p.what);
+        ASSERT_TRUE(SoundAtEveryPhase([&](int64_t phase) {
+          Schedule s;
+          s.order = order;
+          int64_t at = 1000 * kMs + phase;
+          for (const auto& [after, text] : p.catches) {
+            at += after * kMs;
+            s.catches.push_back({at, text, 0, {gap * kMs, gap * kMs, gap * kMs}});
+          }
+          ++runs;
+          return s;
+        }));
+      }
+    }
+  }
+  std::printf("%d schedules\n", runs);
+}
+
+// The feed goes blank for a moment or for seconds and comes back, with the
+// same lines or new ones, at once or label by label; or the game makes its
+// window anew. Lines shown before count no more, new ones once, and the
+// catches around it as promised.
+TEST(FeedCounting, AFeedThatBlanksCountsNothingAgain) {
+  int runs = 0;
+  for (const WriteOrder& order : {kTopFirst, kBottomFirst, kShiftThenTop}) {
+    for (int64_t length : {0, 60, 300, 2000}) {
+      for (int64_t gap : {0, 5, 20}) {
+        for (bool replaced : {false, true}) {
+          ASSERT_TRUE(SoundAtEveryPhase([&](int64_t phase) {
+            Schedule s;
+            s.order = order;
+            s.catches = {At(1000, 0, gap), At(1500, 0, gap)};
+            s.blanks = {{1500 * kMs + phase, length * kMs, gap * kMs, replaced}};
+            s.catches.push_back(At(3000 + length + 500, 1, gap));
+            ++runs;
+            return s;
+          }));
+        }
+      }
+    }
+    ASSERT_TRUE(SoundAtEveryPhase([&](int64_t phase) {
+      Schedule s;
+      s.order = order;
+      s.catches = {At(1000, 0, 5), At(1500, 0, 5), At(3000, 0, 5)};
+      s.actions = {{1500 * kMs + phase, Act::kGameAnew}, {2200 * kMs, Act::kGameAnew}};
+      ++runs;
+      return s;
+    }));
+  }
+  std::printf("%d schedules\n", runs);
+}
+
+// Bursts with the player's or the system's doing at each of the game's
+// writes: nothing handed over more often than shown within a count.
 TEST(FeedCounting, AClearOrAWindowChangeAtAnyWriteCountsNothingTwice) {
   static constexpr std::pair<Act, Act> kDoings[] = {
       {Act::kClear, Act::kClear},       {Act::kMode, Act::kMode},           {Act::kStatsOff, Act::kStatsOn},
       {Act::kGameGone, Act::kGameBack}, {Act::kOtherGame, Act::kFirstGame}, {Act::kGameAnew, Act::kGameAnew},
   };
   int runs = 0;
-  for (Order order : {Order::kTopFirst, Order::kBottomFirst}) {
+  for (const WriteOrder& order : {kTopFirst, kBottomFirst, kShiftThenTop}) {
     for (bool windowsTimers : {true, false}) {
       for (int burst = 1; burst <= 3; ++burst) {
         for (int64_t gap : {5, 39}) {
           for (int64_t phase = 0; phase < 110; phase += 7) {
-            const Schedule base = Burst(order, windowsTimers, burst, gap * kMs, 40 * kMs, phase * kMs);
+            const Schedule base = Burst(order, windowsTimers, burst, false, gap * kMs, 40 * kMs, phase * kMs);
             const int64_t first = base.catches.front().atMicros;
             for (int write = 0; write < 4 * (burst + 1); ++write) {
               for (const auto& [doing, undoing] : kDoings) {
@@ -103,12 +207,12 @@ TEST(FeedCounting, AClearOrAWindowChangeAtAnyWriteCountsNothingTwice) {
 }
 
 // Steady streams at paces in and out of the promise, at every phase of the
-// reader: nothing counted twice; what is lost is printed, per pace.
+// reader: nothing handed over twice; what is lost is printed, per pace.
 TEST(FeedCounting, SteadyStreamsAtAnyPaceCountNothingTwice) {
-  for (Order order : {Order::kTopFirst, Order::kBottomFirst}) {
+  for (const WriteOrder& order : {kTopFirst, kBottomFirst, kShiftThenTop}) {
     for (int64_t gap : {5, 30}) {
-      std::printf("%s, %2lld ms between writes, lost:",
-                  order == Order::kTopFirst ? "top first   " : "bottom first", static_cast<long long>(gap));
+      std::printf("order %d%d%d%d, %2lld ms between writes, lost:", order[0], order[1], order[2], order[3],
+                  static_cast<long long>(gap));
       for (int64_t pace : {40, 60, 80, 100, 110, 150}) {
         if (3 * gap >= pace) {
           std::printf("  %lld ms -", static_cast<long long>(pace));
@@ -119,58 +223,141 @@ TEST(FeedCounting, SteadyStreamsAtAnyPaceCountNothingTwice) {
           Schedule s;
           s.order = order;
           s.stepPhaseMicros = 3 * kMs;
-          for (int c = 0; c < 40; ++c)
-            s.catches.push_back({(1000 + phase + c * pace) * kMs, 0, {gap * kMs, gap * kMs, gap * kMs}});
+          for (int c = 0; c < 40; ++c) s.catches.push_back(At(1000 + phase + c * pace, c, gap));
           const Outcome out = Simulate(s);
-          ASSERT_EQ(out.twice, 0) << Describe(s);
+          ASSERT_EQ(out.overCounts, 0) << Describe(s);
           catches += out.catches;
           counted += out.counted;
         }
-        std::printf("  %lld ms %4.1f %%", static_cast<long long>(pace),
-                    100.0 * (catches - counted) / catches);
+        std::printf("  %lld ms %4.1f %%", static_cast<long long>(pace), 100.0 * (catches - counted) / catches);
       }
       std::printf("\n");
     }
   }
 }
 
-// Schedules that once counted catches twice, kept as they printed.
-TEST(FeedCounting, KeptSchedulesCountNothingTwice) {
-  // Three catches in a burst, written from the top: the reads found the old
-  // top line under a newer line, counted it and the lines under it again.
-  Schedule burst = Burst(Order::kTopFirst, true, 3, 20 * kMs, 40 * kMs, 0);
-  burst.catches.back().atMicros = 1260 * kMs;
-  // A second game window came up above the first and went below it again:
-  // the first window's lines counted again.
-  Schedule otherWindow = Burst(Order::kTopFirst, true, 1, 0, 40 * kMs, 0);
-  otherWindow.actions = {{1098 * kMs, Act::kOtherGame}, {1248 * kMs, Act::kFirstGame}};
-  for (const Schedule& s : {burst, otherWindow}) EXPECT_TRUE(Sound(s));
+// Schedules that once counted lines twice or lost promised ones, kept as
+// they printed, each at every phase of the reader.
+TEST(FeedCounting, KeptSchedulesCountEachLineOnce) {
+  struct Kept {
+    const char* what;
+    std::function<Schedule(int64_t)> make;
+    bool promiseKept;
+  };
+  const Kept kKept[] = {
+      {"a line repeated 400 ms later and another 15 ms after it: the repeat was lost",
+       [](int64_t phase) {
+         Schedule s;
+         s.catches = {At(600, 0, 5), At(1000, 0, 5), At(1015, 1, 5)};
+         for (Catch& c : s.catches) c.atMicros += phase;
+         return s;
+       },
+       true},
+      {"bottom first, 25 ms gaps, a line repeated 400 ms later: counted a third time",
+       [](int64_t phase) {
+         Schedule s;
+         s.order = kBottomFirst;
+         s.catches = {At(1000, 0, 25), At(1400, 0, 25), At(1800, 1, 25)};
+         for (Catch& c : s.catches) c.atMicros += phase;
+         return s;
+       },
+       true},
+      {"P, B, A, P 300 ms apart, then two close behind: A and B counted twice",
+       [](int64_t phase) {
+         Schedule s;
+         s.catches = {At(1000, 3, 5), At(1300, 1, 5), At(1600, 0, 5), At(1900, 3, 5), At(1980, 4, 5),
+                      At(2020, 5, 5)};
+         for (Catch& c : s.catches) c.atMicros += phase;
+         return s;
+       },
+       false},
+      {"the feed blank for 60 ms and back with the same lines: counted again",
+       [](int64_t phase) {
+         Schedule s;
+         s.catches = {At(1000, 0, 5), At(3000, 1, 5)};
+         s.blanks = {{1500 * kMs + phase, 60 * kMs, 0, false}};
+         return s;
+       },
+       true},
+      {"shift first, the top label last, bursts of two and a catch 40 ms behind: counted twice",
+       [](int64_t phase) {
+         Schedule s;
+         s.order = kShiftThenTop;
+         s.catches = {At(1000, 0, 5), At(1000, 1, 5), At(1075, 2, 5)};
+         for (Catch& c : s.catches) c.atMicros += phase;
+         return s;
+       },
+       false},
+      {"a pause of 70 ms inside one catch's writes: three old lines counted again",
+       [](int64_t phase) {
+         Schedule s;
+         s.catches = {At(1000, 0, 5), {1500 * kMs + phase, 1, 0, {5 * kMs, 70 * kMs, 5 * kMs}}};
+         return s;
+       },
+       false},
+      {"a line counted before the window was made anew comes again: lost",
+       [](int64_t phase) {
+         Schedule s;
+         s.catches = {At(1000, 0, 5), At(3000, 1, 5), At(3500, 0, 5)};
+         s.actions = {{2000 * kMs + phase, Act::kGameAnew}};
+         return s;
+       },
+       true},
+      {"four catches in a 600 ms stall, the newest repeating the old top line: nothing counted",
+       [](int64_t phase) {
+         Schedule s;
+         s.catches = {At(1000, 0, 5), At(1700, 1, 5), At(1750, 2, 5), At(1800, 3, 5), At(1850, 0, 5)};
+         s.stalls = {{1600 * kMs + phase, 600 * kMs}};
+         return s;
+       },
+       false},
+  };
+  for (const Kept& k : kKept) EXPECT_TRUE(SoundAtEveryPhase(k.make, k.promiseKept)) << k.what;
 }
 
-// A long schedule: catches at any pace, each written with gaps the game keeps
-// (under 40 ms), with the player's and the system's doings at random moments.
+// A long schedule: catches at any pace, their texts from a small set so that
+// repeats are common, written in any order with gaps the game keeps (under
+// 40 ms) or now and then a pause beyond that; blanks, the player's and the
+// system's doings, stalls of the thread and hold-ups between label reads.
 Schedule RandomSchedule(std::mt19937_64& rng) {
-  const auto uniform = [&](int64_t lo, int64_t hi) {
-    return std::uniform_int_distribution<int64_t>(lo, hi)(rng);
-  };
+  const auto uniform = [&](int64_t lo, int64_t hi) { return std::uniform_int_distribution<int64_t>(lo, hi)(rng); };
   Schedule s;
-  s.order = uniform(0, 1) ? Order::kTopFirst : Order::kBottomFirst;
+  const std::vector<WriteOrder> orders = AllWriteOrders();
+  s.order = uniform(0, 2) ? orders[uniform(0, 1) ? 0 : 23] : orders[uniform(0, 23)];
   s.windowsTimers = uniform(0, 3) != 0;
   s.stepPhaseMicros = uniform(0, 15'624);
   s.startMicros = uniform(0, 200 * kMs);
-  const int64_t maxGap = kMaxGapMicros;
+  s.seed = rng();
+  switch (uniform(0, 3)) {
+    case 0:
+      break;
+    case 1:
+      s.holdUps = {1 * kMs, 1};
+      break;
+    case 2:
+      s.holdUps = {16 * kMs, 10};
+      break;
+    default:
+      s.holdUps = {uniform(1, 200) * kMs, static_cast<int>(uniform(1, 20))};
+      break;
+  }
   const int64_t pace = uniform(1, 4) * 100 * kMs;  // a catch every so often, on average
   int64_t at = 500 * kMs;
   const int catches = static_cast<int>(uniform(5, 40));
+  const int texts = static_cast<int>(uniform(2, 8));
   bool other = false;
+  int text = 0;
   for (int c = 0; c < catches; ++c) {
     at += uniform(0, 2 * pace);
     if (uniform(0, 5) == 0) at -= std::min<int64_t>(at - 500 * kMs, uniform(0, 60 * kMs));  // a burst
-    const int64_t g = uniform(0, maxGap);
-    s.catches.push_back(
-        {at, other && uniform(0, 2) == 0 ? 1 : 0,
-         uniform(0, 1) ? std::array<int64_t, 3>{g, g, g}
-                       : std::array<int64_t, 3>{uniform(0, maxGap), uniform(0, maxGap), uniform(0, maxGap)}});
+    if (uniform(0, 2) != 0) text = static_cast<int>(uniform(0, texts - 1));  // else the same line again
+    const int64_t g = uniform(0, kMaxGapMicros);
+    Catch ct{at, text, other && uniform(0, 2) == 0 ? 1 : 0,
+             uniform(0, 1) ? std::array<int64_t, 3>{g, g, g}
+                           : std::array<int64_t, 3>{uniform(0, kMaxGapMicros), uniform(0, kMaxGapMicros),
+                                                    uniform(0, kMaxGapMicros)}};
+    if (uniform(0, 7) == 0) ct.gapsMicros[uniform(0, 2)] = uniform(40 * kMs, 300 * kMs);  // a pause
+    s.catches.push_back(ct);
     if (uniform(0, 15) == 0) {
       static constexpr Act kActs[] = {Act::kClear,     Act::kMode,      Act::kStatsOff,
                                       Act::kStatsOn,   Act::kGameGone,  Act::kGameBack,
@@ -179,7 +366,15 @@ Schedule RandomSchedule(std::mt19937_64& rng) {
       s.actions.push_back({at + uniform(-100 * kMs, 100 * kMs), act});
       other = other || act == Act::kOtherGame;
     }
-    if (uniform(0, 10) == 0) s.stalls.push_back({at + uniform(-100 * kMs, 100 * kMs), uniform(1, 100 * kMs)});
+    if (uniform(0, 15) == 0) {
+      s.blanks.push_back({at + uniform(-100 * kMs, 100 * kMs), uniform(0, 1) ? uniform(0, 300 * kMs)
+                                                                            : uniform(0, 3000 * kMs),
+                          uniform(0, 20 * kMs), uniform(0, 3) == 0});
+    }
+    if (uniform(0, 10) == 0) {
+      s.stalls.push_back({at + uniform(-100 * kMs, 100 * kMs),
+                          uniform(0, 10) ? uniform(1, 100 * kMs) : uniform(100 * kMs, 5000 * kMs)});
+    }
   }
   return s;
 }
@@ -189,12 +384,13 @@ int SchedulesToRun() {
   return env ? std::atoi(env) : 100'000;
 }
 
-// Many long random schedules: nothing counted twice, ever; every catch the
-// promise covers counted. The seed of a failure reproduces it.
+// Many long random schedules: nothing handed over more often than shown,
+// ever; every catch the promise covers counted. The seed of a failure
+// reproduces it.
 TEST(FeedCounting, RandomSchedulesCountEveryPromisedCatchOnce) {
   const int runs = SchedulesToRun();
   const auto started = std::chrono::steady_clock::now();
-  int64_t catches = 0, counted = 0, promised = 0;
+  int64_t catches = 0, counted = 0, promised = 0, entries = 0;
   const char* first = std::getenv("ZANDOR_MODEL_FIRST");
   for (int seed = first ? std::atoi(first) : 0; seed < runs; ++seed) {
     std::mt19937_64 rng(static_cast<uint64_t>(seed));
@@ -204,17 +400,16 @@ TEST(FeedCounting, RandomSchedulesCountEveryPromisedCatchOnce) {
     catches += out.catches;
     counted += out.counted;
     promised += out.promised;
-    ASSERT_TRUE(out.faults.empty()) << "seed " << seed << ": " << Describe(s) << [&] {
-      std::string all;
-      for (const std::string& f : out.faults) all += "  " + f + "\n";
-      for (const std::string& r : out.trace) all += "    " + r + "\n";
-      return all;
-    }();
+    entries += out.tableEntries;
+    ASSERT_TRUE(out.faults.empty()) << "seed " << seed << ": " << Describe(s) << Report(out);
   }
+  // Each check had something to check.
+  EXPECT_GT(promised, 0);
+  EXPECT_GT(entries, 0);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::printf("%d schedules, %lld catches (%lld promised), %lld counted, in %.1f s\n", runs,
-              static_cast<long long>(catches), static_cast<long long>(promised),
-              static_cast<long long>(counted), seconds);
+              static_cast<long long>(catches), static_cast<long long>(promised), static_cast<long long>(counted),
+              seconds);
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <map>
+#include <numeric>
 #include <optional>
 #include <queue>
+#include <random>
 #include <set>
 #include <sstream>
 #include <tuple>
@@ -17,79 +19,228 @@ namespace {
 constexpr int64_t kTickMicros = 100'000;
 constexpr int64_t kConfirmMicros = 40'000;
 constexpr int64_t kWindowsStepMicros = 15'625;
+// One label read without a hold-up.
+constexpr int64_t kLabelReadMicros = 20;
+// A window made anew is filled again label by label, this far apart.
+constexpr int64_t kAnewGapMicros = 10'000;
 // The reader goes on this long after the last write, so every catch had its
 // chance.
 constexpr int64_t kRunOnMicros = 2'000'000;
+// The model's catch table: every line of the run has this in it, and the
+// player A is the user.
+constexpr char kFish[] = "caught";
+constexpr char kNick[] = "A";
 
-// The texts: a player and a weight that no other line of the run has.
-std::string CatchText(int window, int serial) {
-  const char* players = window == 0 ? "ABCDE" : "VWXYZ";
-  return std::string(1, players[serial % 5]) + " caught " + std::to_string(serial + 1) + ",5 kg!";
-}
 // The lines in the feed before the run: counted when the statistics first go
 // on, but promised nothing.
 std::string EarlierText(int window, int k) {
-  return std::string(window == 0 ? "Old" : "Other") + std::to_string(k) + " caught 0," +
-         std::to_string(k + 1) + " kg!";
+  return std::string(window == 0 ? "Old" : "Other") + std::to_string(k) + " caught 0," + std::to_string(k + 1) +
+         " kg!";
 }
+// The four lines a blank may come back with.
+std::string NewText(int serial) { return "New" + std::to_string(serial) + " caught 0,5 kg!"; }
 
 std::string Micros(int64_t t) {
   std::ostringstream out;
+  if (t < 0) {
+    out << "-";
+    t = -t;
+  }
   out << t / 1000;
   if (t % 1000) out << "." << (t % 1000 < 100 ? "0" : "") << (t % 1000 < 10 ? "0" : "") << t % 1000;
   return out.str();
 }
 
-struct Write {
-  int64_t atMicros;
-  int window;
-  int catchIndex;
-  int label;
-};
-
-// The game's side: the labels of both windows and the writes still to come.
-struct Game {
-  std::array<std::array<std::string, 4>, 2> labels;
-  std::array<std::vector<std::string>, 2> lines;  // newest first
-  // The times of each catch's first, top-line and last write.
-  std::vector<int64_t> first, top, last;
-  std::vector<Write> writes;
-};
-
-Game WriteOut(const Schedule& s) {
-  Game game;
-  for (int w = 0; w < 2; ++w) {
-    for (int k = 0; k < 4; ++k) {
-      game.labels[w][k] = EarlierText(w, k);
-      game.lines[w].push_back(EarlierText(w, k));
-    }
-  }
-  std::array<int64_t, 2> free{INT64_MIN, INT64_MIN};
-  for (size_t c = 0; c < s.catches.size(); ++c) {
-    const Catch& ct = s.catches[c];
-    int64_t at = std::max(ct.atMicros, free[ct.window]);
-    game.first.push_back(at);
-    for (int step = 0; step < 4; ++step) {
-      if (step > 0) at += ct.gapsMicros[step - 1];
-      const int label = s.order == Order::kTopFirst ? step : 3 - step;
-      game.writes.push_back({at, ct.window, static_cast<int>(c), label});
-      if (label == 0) game.top.push_back(at);
-    }
-    game.last.push_back(at);
-    free[ct.window] = at;
-  }
-  std::stable_sort(game.writes.begin(), game.writes.end(),
-                   [](const Write& a, const Write& b) { return a.atMicros < b.atMicros; });
-  return game;
+// A line as the trace shows it: its player and weight ("A1,5").
+std::string Short(const std::string& line) {
+  if (line.empty()) return "-";
+  const size_t player = line.find(' ');
+  const size_t weight = line.rfind(' ', line.find(" kg") - 1);
+  if (player == std::string::npos || weight == std::string::npos) return line;
+  return line.substr(0, player) + line.substr(weight + 1, line.find(" kg") - weight - 1);
 }
+
+// A value that changes at given times: the last set at or before a moment.
+template <typename T>
+class Timeline {
+ public:
+  explicit Timeline(T first) { points_.emplace_back(INT64_MIN, first); }
+  void Set(int64_t at, T value) {
+    // Later sets at the same moment win; the moments come in order.
+    while (points_.size() > 1 && points_.back().first > at) points_.pop_back();
+    points_.emplace_back(at, value);
+  }
+  T At(int64_t t) const {
+    auto it = std::upper_bound(points_.begin(), points_.end(), t,
+                               [](int64_t v, const std::pair<int64_t, T>& p) { return v < p.first; });
+    return std::prev(it)->second;
+  }
+  const std::vector<std::pair<int64_t, T>>& Points() const { return points_; }
+
+ private:
+  std::vector<std::pair<int64_t, T>> points_;
+};
+
+// One line shown by the game: a catch, a line shown before the run, or a
+// line a blank came back with.
+struct Instance {
+  std::string text;
+  int catchIndex = -1;  // -1: no catch of the schedule
+};
+
+// The game's side, written out before the reader runs: what each label of
+// each window shows when, which line that is, and when each catch's writes
+// went out.
+struct Game {
+  std::vector<Instance> instances;
+  // Per window and label: the instance shown (-1: the label is empty).
+  std::array<std::array<Timeline<int>, 4>, 2> labels{{{Timeline<int>(-1), Timeline<int>(-1), Timeline<int>(-1),
+                                                       Timeline<int>(-1)},
+                                                      {Timeline<int>(-1), Timeline<int>(-1), Timeline<int>(-1),
+                                                       Timeline<int>(-1)}}};
+  Timeline<uintptr_t> handle{0x10010};  // of the first window
+  std::vector<int64_t> first, top, last;
+  // The four labels just before a catch's first write and just after its last.
+  std::vector<std::array<int, 4>> before, after;
+  int64_t lastWrite = 0;
+};
+
+// One event of a window's writing, in order of time.
+struct Job {
+  int64_t at;
+  int kind;  // 0: a catch, 1: a blank, 2: the window made anew
+  size_t index;
+};
+
+class Writer {
+ public:
+  Writer(const Schedule& s, Game& game) : s_(s), game_(game) {}
+
+  void Run() {
+    game_.first.assign(s_.catches.size(), 0);
+    game_.top.assign(s_.catches.size(), 0);
+    game_.last.assign(s_.catches.size(), 0);
+    game_.before.assign(s_.catches.size(), {});
+    game_.after.assign(s_.catches.size(), {});
+    for (int w = 0; w < 2; ++w) {
+      for (int k = 0; k < 4; ++k) {
+        lists_[w].push_back(NewInstance(EarlierText(w, k), -1));
+        Write(w, k, INT64_MIN + 1, lists_[w][k]);
+      }
+    }
+    std::vector<Job> jobs;
+    for (size_t c = 0; c < s_.catches.size(); ++c) jobs.push_back({s_.catches[c].atMicros, 0, c});
+    for (size_t b = 0; b < s_.blanks.size(); ++b) jobs.push_back({s_.blanks[b].atMicros, 1, b});
+    for (size_t a = 0; a < s_.actions.size(); ++a) {
+      if (s_.actions[a].act == Act::kGameAnew) jobs.push_back({s_.actions[a].atMicros, 2, a});
+    }
+    std::stable_sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.at < b.at; });
+    for (const Job& job : jobs) {
+      switch (job.kind) {
+        case 0:
+          WriteCatch(job.index);
+          break;
+        case 1:
+          WriteBlank(s_.blanks[job.index]);
+          break;
+        default:
+          WriteAnew(s_.actions[job.index].atMicros);
+          break;
+      }
+    }
+  }
+
+ private:
+  int NewInstance(std::string text, int catchIndex) {
+    game_.instances.push_back({std::move(text), catchIndex});
+    return static_cast<int>(game_.instances.size()) - 1;
+  }
+  void Write(int w, int label, int64_t at, int instance) {
+    game_.labels[w][label].Set(at, instance);
+    game_.lastWrite = std::max(game_.lastWrite, at);
+  }
+  std::array<int, 4> Shown(int w) const {
+    std::array<int, 4> shown{};
+    for (int k = 0; k < 4; ++k) shown[k] = game_.labels[w][k].Points().back().second;
+    return shown;
+  }
+  // Writes the four labels from the list, in the game's order.
+  int64_t WriteLabels(int w, int64_t at, const std::array<int64_t, 3>& gaps, bool empty, int64_t* top) {
+    for (int step = 0; step < 4; ++step) {
+      if (step > 0) at += gaps[step - 1];
+      const int label = s_.order[step];
+      Write(w, label, at, empty ? -1 : lists_[w][label]);
+      if (label == 0 && top) *top = at;
+    }
+    return at;
+  }
+
+  void WriteCatch(size_t c) {
+    const Catch& ct = s_.catches[c];
+    const int w = ct.window;
+    const int64_t at = std::max(ct.atMicros, free_[w]);
+    lists_[w].insert(lists_[w].begin(), NewInstance(CatchText(ct.text), static_cast<int>(c)));
+    game_.before[c] = Shown(w);
+    game_.first[c] = at;
+    free_[w] = game_.last[c] = WriteLabels(w, at, ct.gapsMicros, false, &game_.top[c]);
+    game_.after[c] = Shown(w);
+  }
+
+  void WriteBlank(const Blank& b) {
+    const std::array<int64_t, 3> gaps{b.gapMicros, b.gapMicros, b.gapMicros};
+    int64_t at = WriteLabels(0, std::max(b.atMicros, free_[0]), gaps, true, nullptr);
+    if (b.replaced) {
+      for (int k = 3; k >= 0; --k) lists_[0].insert(lists_[0].begin(), NewInstance(NewText(newLines_ + k), -1));
+      newLines_ += 4;
+    }
+    free_[0] = WriteLabels(0, at + b.lengthMicros, gaps, false, nullptr);
+  }
+
+  void WriteAnew(int64_t at) {
+    at = std::max(at, free_[0]);
+    game_.handle.Set(at, game_.handle.Points().back().second + 0x10);
+    for (int k = 0; k < 4; ++k) Write(0, k, at, -1);
+    const std::array<int64_t, 3> gaps{kAnewGapMicros, kAnewGapMicros, kAnewGapMicros};
+    free_[0] = WriteLabels(0, at + kAnewGapMicros, gaps, false, nullptr);
+  }
+
+  const Schedule& s_;
+  Game& game_;
+  std::array<std::vector<int>, 2> lists_;  // newest first
+  std::array<int64_t, 2> free_{INT64_MIN, INT64_MIN};
+  int newLines_ = 0;
+};
 
 enum class Msg : uint8_t { kTick, kConfirm, kClear, kMode, kStatsOff, kStatsOn };
 
 // The interface thread, with the product's feed code as the main window
-// drives it (Timer1Timer, FeedConfirmTimer, ShowStats, the overlay's clear).
+// drives it (the feed tick, the confirming read, the statistics switch, the
+// overlay's clear and mode).
 class Reader {
  public:
-  Reader(const Schedule& s, Game& game) : s_(s), game_(game) {}
+  Reader(const Schedule& s, const Game& game) : s_(s), game_(game), holdUps_(s.seed) {
+    table_.SetCountMode(true);
+    table_.SetFishFilter(kFish);
+    table_.SetNick(kNick);
+    for (const Action& a : s_.actions) {
+      switch (a.act) {
+        case Act::kGameGone:
+          present_.Set(a.atMicros, false);
+          break;
+        case Act::kGameBack:
+          present_.Set(a.atMicros, true);
+          break;
+        case Act::kOtherGame:
+          front_.Set(a.atMicros, 1);
+          break;
+        case Act::kFirstGame:
+          front_.Set(a.atMicros, 0);
+          break;
+        default:
+          break;
+      }
+    }
+  }
 
   Outcome Run();
 
@@ -97,11 +248,9 @@ class Reader {
   struct Event {
     int64_t at;
     uint64_t seq;
-    int kind;  // 0: a game write, 1: a world change, 2: a message handled
-    size_t index;
     Msg msg;
     uint64_t generation;
-    bool operator>(const Event& o) const { return std::tie(at, kind, seq) > std::tie(o.at, o.kind, o.seq); }
+    bool operator>(const Event& o) const { return std::tie(at, seq) > std::tie(o.at, o.seq); }
   };
 
   int64_t Step(int64_t t) const {
@@ -123,9 +272,7 @@ class Reader {
     }
     return t;
   }
-  void Post(int64_t due, Msg msg, uint64_t generation = 0) {
-    queue_.push({Free(due), seq_++, 2, 0, msg, generation});
-  }
+  void Post(int64_t due, Msg msg, uint64_t generation = 0) { queue_.push({Free(due), seq_++, msg, generation}); }
   void ArmTick(int64_t now) {
     tickDue_ = Step(now + kTickMicros);
     ++tickGeneration_;
@@ -135,16 +282,28 @@ class Reader {
     ++confirmGeneration_;
     Post(Step(now + kConfirmMicros), Msg::kConfirm, confirmGeneration_);
   }
+  int64_t HoldUp() {
+    if (s_.holdUps.maxMicros <= 0) return 0;
+    if (std::uniform_int_distribution<int>(1, std::max(1, s_.holdUps.oneIn))(holdUps_) != 1) return 0;
+    return std::uniform_int_distribution<int64_t>(0, s_.holdUps.maxMicros)(holdUps_);
+  }
+  // The text a label of the window in front shows at `t`; a window gone
+  // reads empty.
+  std::string Label(int k, int64_t t) const {
+    if (!present_.At(t)) return {};
+    const int shown = game_.labels[front_.At(t)][k].At(t);
+    return shown < 0 ? std::string() : game_.instances[shown].text;
+  }
+  uintptr_t Handle(int64_t t) const { return front_.At(t) == 0 ? game_.handle.At(t) : 0x20020; }
   void Handle(const Event& e);
-  void World(Act act);
-  bool Locate() const { return present_; }
   void ReadFeed(int64_t now);
   Outcome Check() const;
 
   const Schedule& s_;
-  Game& game_;
+  const Game& game_;
   std::priority_queue<Event, std::vector<Event>, std::greater<>> queue_;
   uint64_t seq_ = 0;
+  std::mt19937_64 holdUps_;
 
   // The product's state and code.
   FeedSettler settler_;
@@ -158,10 +317,9 @@ class Reader {
   uint64_t tickGeneration_ = 0;
   uint64_t confirmGeneration_ = 0;
 
-  // The world.
-  bool present_ = true;
-  int front_ = 0;
-  std::array<uintptr_t, 2> handles_{0x10010, 0x20020};
+  // The world as the reader finds it.
+  Timeline<bool> present_{true};
+  Timeline<int> front_{0};
 
   struct Handed {
     int64_t at;
@@ -169,46 +327,43 @@ class Reader {
     std::string line;
   };
   std::vector<Handed> handed_;
+  std::vector<int64_t> epochStarts_{INT64_MIN};
   std::vector<std::string> trace_;
-  std::vector<std::pair<int64_t, int>> fronts_;  // from when, which window (-1: none) the reader sees
-  std::vector<std::pair<int64_t, bool>> stats_;  // from when the statistics are on or off
+  Timeline<bool> stats_{false};
 };
 
-void Reader::World(Act act) {
-  switch (act) {
-    case Act::kGameGone:
-      present_ = false;
-      break;
-    case Act::kGameBack:
-      present_ = true;
-      break;
-    case Act::kOtherGame:
-      front_ = 1;
-      break;
-    case Act::kFirstGame:
-      front_ = 0;
-      break;
-    case Act::kGameAnew:
-      handles_[0] += 0x10;
-      break;
-    default:
-      break;
-  }
-}
-
 void Reader::ReadFeed(int64_t now) {
-  FeedTexts texts;
-  for (int k = 0; k < 4; ++k) texts[k] = game_.labels[front_][k];
-  const std::vector<std::string> lines = settler_.Read(prev_, texts, handles_[front_], {now, now});
+  int64_t clock = now;
+  std::vector<FeedRead> passes;
+  const auto pass = [&] {
+    FeedRead read;
+    read.at.beganMicros = clock;
+    for (int k = 0; k < 4; ++k) {
+      if (k > 0) clock += HoldUp();
+      read.lines[k] = Label(k, clock);
+      clock += kLabelReadMicros;
+    }
+    read.at.endedMicros = clock;
+    if (s_.trace) passes.push_back(read);
+    return read;
+  };
+  const FeedRead first = pass();
+  const std::vector<std::string> lines = settler_.Read(prev_, first.lines, Handle(now), first.at);
   if (s_.trace) {
     std::string read = Micros(now) + " ms  read";
-    for (const std::string& t : texts) read += " [" + t.substr(0, t.find(' ')) + "]";
+    for (const FeedRead& p : passes) {
+      read += " [";
+      for (int k = 0; k < 4; ++k) read += (k ? " " : "") + Short(p.lines[k]);
+      read += "]";
+    }
     if (!lines.empty()) read += "  hands over";
-    for (const std::string& l : lines) read += " " + l.substr(0, l.find(" kg"));
+    for (const std::string& l : lines) read += " " + Short(l);
     trace_.push_back(read + (settler_.Confirming() ? "  (to confirm)" : ""));
   }
   for (const std::string& line : lines) {
+    const bool dropped = static_cast<int>(handed_.size()) == s_.dropLine;
     handed_.push_back({now, epoch_, line});
+    if (dropped) continue;
     try {
       table_.AddLine(line);
     } catch (const EConvertError&) {
@@ -226,7 +381,7 @@ void Reader::Handle(const Event& e) {
       do tickDue_ = Step(tickDue_ + kTickMicros);
       while (tickDue_ <= now);
       Post(tickDue_, Msg::kTick, tickGeneration_);
-      if (settler_.Confirming() || !Locate()) return;
+      if (settler_.Confirming() || !present_.At(now)) return;
       ReadFeed(now);
       if (settler_.Confirming()) ArmConfirm(now);
       return;
@@ -234,7 +389,7 @@ void Reader::Handle(const Event& e) {
       if (e.generation != confirmGeneration_) return;
       ++confirmGeneration_;
       if (!settler_.Confirming()) return;
-      if (!Locate()) {
+      if (!present_.At(now)) {
         settler_.Forget();
         return;
       }
@@ -248,10 +403,12 @@ void Reader::Handle(const Event& e) {
       prev_[0].clear();
       table_.Clear();
       ++epoch_;
+      epochStarts_.push_back(now);
       return;
     case Msg::kStatsOff:
       if (!statsOn_) return;
       statsOn_ = false;
+      stats_.Set(now, false);
       ++tickGeneration_;
       ++confirmGeneration_;
       settler_.Forget();
@@ -259,16 +416,14 @@ void Reader::Handle(const Event& e) {
     case Msg::kStatsOn:
       if (statsOn_) return;
       statsOn_ = true;
+      stats_.Set(now, true);
       ArmTick(now);
       return;
   }
 }
 
 Outcome Reader::Run() {
-  for (size_t i = 0; i < game_.writes.size(); ++i)
-    queue_.push({game_.writes[i].atMicros, seq_++, 0, i, {}, 0});
-  for (size_t i = 0; i < s_.actions.size(); ++i) {
-    const Action& a = s_.actions[i];
+  for (const Action& a : s_.actions) {
     switch (a.act) {
       case Act::kClear:
         Post(a.atMicros, Msg::kClear);
@@ -283,29 +438,17 @@ Outcome Reader::Run() {
         Post(a.atMicros, Msg::kStatsOn);
         break;
       default:
-        queue_.push({a.atMicros, seq_++, 1, i, {}, 0});
         break;
     }
   }
   Post(s_.startMicros, Msg::kStatsOn);
-  const int64_t end = (game_.writes.empty() ? s_.startMicros : game_.writes.back().atMicros) + kRunOnMicros;
+  int64_t end = std::max(s_.startMicros, game_.lastWrite);
+  for (const Action& a : s_.actions) end = std::max(end, a.atMicros);
+  end += kRunOnMicros;
   while (!queue_.empty() && queue_.top().at <= end) {
     const Event e = queue_.top();
     queue_.pop();
-    if (e.kind == 0) {
-      const Write& w = game_.writes[e.index];
-      if (w.label == (s_.order == Order::kTopFirst ? 0 : 3)) {
-        // The game's list of lines gets the new one as its first write goes out.
-        game_.lines[w.window].insert(game_.lines[w.window].begin(), CatchText(w.window, w.catchIndex));
-      }
-      game_.labels[w.window][w.label] = game_.lines[w.window][w.label];
-    } else if (e.kind == 1) {
-      World(s_.actions[e.index].act);
-    } else {
-      Handle(e);
-    }
-    fronts_.emplace_back(e.at, present_ ? front_ : -1);
-    stats_.emplace_back(e.at, statsOn_);
+    Handle(e);
   }
   return Check();
 }
@@ -314,44 +457,96 @@ Outcome Reader::Check() const {
   Outcome out;
   out.trace = trace_;
   out.catches = static_cast<int>(s_.catches.size());
-  std::map<std::pair<int, std::string>, int> times;  // (epoch, line) -> how often handed
-  for (const Handed& h : handed_) ++times[{h.epoch, h.line}];
-  std::set<std::string> countedLines;
-  for (const auto& [key, n] : times) {
-    if (key.second.empty()) continue;
-    countedLines.insert(key.second);
-    if (n > 1) {
-      out.faults.push_back("\"" + key.second + "\" counted " + std::to_string(n) + " times in count " +
-                           std::to_string(key.first));
-      if (key.second.find("Old") != 0 && key.second.find("Other") != 0) ++out.twice;
-    }
-  }
 
-  // The catch table agrees with what was handed over since the last restart.
-  std::map<std::string, int> perPlayer;
+  // Each count's span, and how often each text was handed over in it.
+  const int counts = static_cast<int>(epochStarts_.size());
+  const auto countEnd = [&](int e) { return e + 1 < counts ? epochStarts_[e + 1] : INT64_MAX; };
+  std::vector<std::map<std::string, int>> handed(counts);
   for (const Handed& h : handed_) {
-    if (h.epoch == epoch_ && ParseWeight(h.line) != 0) ++perPlayer[PlayerOf(h.line)];
+    if (h.line.empty()) out.faults.push_back("an empty line handed over at " + Micros(h.at) + " ms");
+    ++handed[h.epoch][h.line];
   }
-  for (int i = 0; i < table_.Count(); ++i) {
-    const std::string player = PlayerOf(table_.BestLine(i));
-    if (perPlayer[player] != table_.CatchCount(i)) {
-      out.faults.push_back("the table gives " + player + " " + std::to_string(table_.CatchCount(i)) +
-                           " catches, " + std::to_string(perPlayer[player]) + " were handed over");
+
+  // How many lines with each text each count could see: those shown on a
+  // label of a game window at some moment of the count.
+  std::vector<std::map<std::string, int>> shown(counts);
+  {
+    std::vector<std::set<int>> seen(counts);
+    for (const auto& window : game_.labels) {
+      for (const Timeline<int>& label : window) {
+        const auto& points = label.Points();
+        for (size_t i = 0; i < points.size(); ++i) {
+          if (points[i].second < 0) continue;
+          const int64_t from = points[i].first;
+          const int64_t to = i + 1 < points.size() ? points[i + 1].first : INT64_MAX;
+          for (int e = 0; e < counts; ++e) {
+            if (from < countEnd(e) && to > epochStarts_[e]) seen[e].insert(points[i].second);
+          }
+        }
+      }
+    }
+    for (int e = 0; e < counts; ++e) {
+      for (int instance : seen[e]) ++shown[e][game_.instances[instance].text];
+    }
+  }
+  for (int e = 0; e < counts; ++e) {
+    for (const auto& [text, n] : handed[e]) {
+      if (text.empty() || n <= shown[e][text]) continue;
+      ++out.overCounts;
+      out.faults.push_back("\"" + text + "\" handed over " + std::to_string(n) + " times in count " +
+                           std::to_string(e) + ", shown " + std::to_string(shown[e][text]) + " times");
     }
   }
 
-  // What the reader saw at a moment: which window and whether it read at all.
+  // Catches counted, by text: at most as many as were written.
+  {
+    std::map<std::string, int> written, all;
+    for (const Catch& c : s_.catches) ++written[CatchText(c.text)];
+    for (const Handed& h : handed_) ++all[h.line];
+    for (const auto& [text, n] : written) out.counted += std::min(n, all[text]);
+  }
+
+  // The catch table holds what the last count handed over: an entry for each
+  // player, with their number of lines, and the user's own number (a table
+  // that lost a line shows here).
+  {
+    std::map<std::string, int> perPlayer;
+    int own = 0;
+    for (const Handed& h : handed_) {
+      if (h.epoch != epoch_ || ParseWeight(h.line) == 0) continue;
+      ++perPlayer[PlayerOf(h.line)];
+      own += PlayerOf(h.line) == kNick;
+    }
+    out.tableEntries = table_.Count();
+    if (table_.Count() != static_cast<int>(perPlayer.size())) {
+      out.faults.push_back("the table has " + std::to_string(table_.Count()) + " players, " +
+                           std::to_string(perPlayer.size()) + " were handed over");
+    }
+    for (int i = 0; i < table_.Count(); ++i) {
+      const std::string player = PlayerOf(table_.BestLine(i));
+      if (perPlayer[player] != table_.CatchCount(i)) {
+        out.faults.push_back("the table gives " + player + " " + std::to_string(table_.CatchCount(i)) +
+                             " catches, " + std::to_string(perPlayer[player]) + " were handed over");
+      }
+    }
+    if (table_.OwnCount() != own) {
+      out.faults.push_back("the table gives the user " + std::to_string(table_.OwnCount()) + " catches, " +
+                           std::to_string(own) + " were handed over");
+    }
+  }
+
+  // What the reader saw at a moment: the statistics on and this window in front.
   const auto seenAt = [&](int64_t t, int window) {
-    auto f = std::upper_bound(fronts_.begin(), fronts_.end(), std::make_pair(t, INT32_MAX));
-    auto st = std::upper_bound(stats_.begin(), stats_.end(), std::make_pair(t, true));
-    const int front = f == fronts_.begin() ? 0 : std::prev(f)->second;
-    const bool on = st != stats_.begin() && std::prev(st)->second;
-    return on && front == window;
+    return stats_.At(t) && present_.At(t) && front_.At(t) == window;
   };
-  // No player's action falls between these times.
+  // No player's or system's doing falls between these times.
   const auto quiet = [&](int64_t from, int64_t to) {
     for (const Action& a : s_.actions) {
       if (a.atMicros >= from && a.atMicros <= to) return false;
+    }
+    for (const Blank& b : s_.blanks) {
+      const int64_t blankEnd = b.atMicros + b.lengthMicros + 6 * b.gapMicros;
+      if (b.atMicros <= to && blankEnd >= from) return false;
     }
     return true;
   };
@@ -375,9 +570,13 @@ Outcome Reader::Check() const {
     }
     return longest;
   };
+  const auto texts = [&](const std::array<int, 4>& shownNow) {
+    std::array<std::string, 4> t;
+    for (int k = 0; k < 4; ++k) t[k] = shownNow[k] < 0 ? "" : game_.instances[shownNow[k]].text;
+    return t;
+  };
+  std::vector<std::map<std::string, int>> promised(counts);
   for (size_t c = 0; c < s_.catches.size(); ++c) {
-    const std::string text = CatchText(s_.catches[c].window, static_cast<int>(c));
-    if (countedLines.count(text)) ++out.counted;
     const int w = s_.catches[c].window;
     // The catches of the same window before and after it.
     std::optional<size_t> before, after;
@@ -390,19 +589,28 @@ Outcome Reader::Check() const {
     const int64_t to = game_.last[c] + kPromiseQuietMicros;
     const int64_t stall = longestStall(from, to);
     const int64_t onTop = kPromiseTopMicros + stall;
-    bool promised = from >= s_.startMicros + kTickMicros && stall <= kPromiseStallMicros;
-    for (int64_t gap : s_.catches[c].gapsMicros) promised = promised && gap <= kMaxGapMicros;
-    if (before) promised = promised && game_.top[c] - game_.top[*before] >= onTop;
-    if (after) promised = promised && game_.top[*after] - game_.top[c] >= onTop;
-    promised = promised && quiet(from, to);
-    promised = promised && seenAt(game_.first[c], w) && seenAt(game_.last[c] + kPromiseQuietMicros, w);
-    if (!promised) continue;
+    bool kept = from >= s_.startMicros + kTickMicros && stall <= kPromiseStallMicros &&
+                s_.holdUps.maxMicros <= kPromiseHoldUpMicros;
+    for (int64_t gap : s_.catches[c].gapsMicros) kept = kept && gap <= kMaxGapMicros;
+    if (before) kept = kept && game_.top[c] - game_.top[*before] >= onTop;
+    if (after) kept = kept && game_.top[*after] - game_.top[c] >= onTop;
+    kept = kept && texts(game_.before[c]) != texts(game_.after[c]);
+    kept = kept && quiet(from, to);
+    kept = kept && seenAt(game_.first[c], w) && seenAt(game_.last[c] + kPromiseQuietMicros, w);
+    if (!kept) continue;
     ++out.promised;
-    int n = 0;
-    for (const Handed& h : handed_) n += h.line == text;
-    if (n == 0) {
-      ++out.promisedLost;
-      out.faults.push_back("\"" + text + "\" was promised and never counted");
+    const int e = static_cast<int>(std::upper_bound(epochStarts_.begin(), epochStarts_.end(), game_.first[c]) -
+                                   epochStarts_.begin()) -
+                  1;
+    ++promised[e][CatchText(s_.catches[c].text)];
+  }
+  for (int e = 0; e < counts; ++e) {
+    for (const auto& [text, n] : promised[e]) {
+      const int got = handed[e].count(text) ? handed[e].at(text) : 0;
+      if (got >= n) continue;
+      out.promisedLost += n - got;
+      out.faults.push_back("\"" + text + "\" promised " + std::to_string(n) + " times in count " +
+                           std::to_string(e) + ", handed over " + std::to_string(got) + " times");
     }
   }
   return out;
@@ -410,8 +618,21 @@ Outcome Reader::Check() const {
 
 }  // namespace
 
+std::vector<WriteOrder> AllWriteOrders() {
+  std::vector<WriteOrder> orders;
+  WriteOrder order = kTopFirst;
+  do orders.push_back(order);
+  while (std::next_permutation(order.begin(), order.end()));
+  return orders;
+}
+
+std::string CatchText(int text) {
+  return std::string(1, "ABCDEF"[text % 6]) + " caught " + std::to_string(text / 6 + 1) + ",5 kg!";
+}
+
 Outcome Simulate(const Schedule& schedule) {
-  Game game = WriteOut(schedule);
+  Game game;
+  Writer(schedule, game).Run();
   Reader reader(schedule, game);
   return reader.Run();
 }
@@ -420,23 +641,40 @@ std::string Describe(const Schedule& s) {
   static const char* const kActs[] = {"clear",     "mode",       "stats off",  "stats on", "game gone",
                                       "game back", "other game", "first game", "game anew"};
   std::ostringstream out;
-  out << (s.order == Order::kTopFirst ? "top first" : "bottom first") << ", "
+  out << "labels written in the order " << s.order[0] << s.order[1] << s.order[2] << s.order[3] << ", "
       << (s.windowsTimers
               ? "Windows timers, steps at " + Micros(s.stepPhaseMicros % kWindowsStepMicros) + " ms"
               : std::string("Wine timers"))
-      << ", statistics on at " + Micros(s.startMicros) + " ms\n";
-  for (size_t c = 0; c < s.catches.size(); ++c) {
-    const Catch& ct = s.catches[c];
-    out << "  " << Micros(ct.atMicros) << " ms  catch " << CatchText(ct.window, static_cast<int>(c))
+      << ", statistics on at " + Micros(s.startMicros) + " ms";
+  if (s.holdUps.maxMicros > 0) {
+    out << ", label reads held up to " << Micros(s.holdUps.maxMicros) << " ms one in " << s.holdUps.oneIn
+        << " (seed " << s.seed << ")";
+  }
+  out << "\n";
+  for (const Catch& ct : s.catches) {
+    out << "  " << Micros(ct.atMicros) << " ms  catch " << Short(CatchText(ct.text))
         << (ct.window ? " (other window)" : "") << ", gaps " << Micros(ct.gapsMicros[0]) << "/"
         << Micros(ct.gapsMicros[1]) << "/" << Micros(ct.gapsMicros[2]) << " ms\n";
   }
   for (const Action& a : s.actions)
     out << "  " << Micros(a.atMicros) << " ms  " << kActs[static_cast<int>(a.act)] << "\n";
+  for (const Blank& b : s.blanks) {
+    out << "  " << Micros(b.atMicros) << " ms  blank for " << Micros(b.lengthMicros) << " ms, writes "
+        << Micros(b.gapMicros) << " ms apart, back with " << (b.replaced ? "new lines" : "the same lines")
+        << "\n";
+  }
   for (const Stall& st : s.stalls) {
     out << "  " << Micros(st.atMicros) << " ms  stall of " << Micros(st.lengthMicros) << " ms\n";
   }
+  if (s.dropLine >= 0) out << "  the table loses line " << s.dropLine << "\n";
   return out.str();
+}
+
+std::string Report(const Outcome& outcome) {
+  std::string all;
+  for (const std::string& f : outcome.faults) all += "  " + f + "\n";
+  for (const std::string& r : outcome.trace) all += "    " + r + "\n";
+  return all;
 }
 
 }  // namespace zandor::feedmodel
