@@ -5,35 +5,72 @@
 namespace zandor {
 namespace {
 
-// The lines counted last, more than all game windows on a desktop show.
-constexpr size_t kCountedKept = 64;
+// Game windows whose lines are kept besides the one read now: more than a
+// desktop shows at once.
+constexpr size_t kWindowsKept = 4;
+// Feeds remembered before the last one, for lines a half-written read hid.
+constexpr size_t kEarlierKept = 3;
 
-// How many lines from the top both reads show alike.
-int SameFromTop(const FeedTexts& a, const FeedTexts& b) {
+RememberedTexts TopThree(const FeedTexts& lines) { return {lines[0], lines[1], lines[2]}; }
+
+// How many lines of `now` are new against `was`: the smallest shift that
+// puts the remembered lines under them; otherwise the lines above the first
+// that `was`, or a feed remembered before it (`earlier`), shows anywhere (a
+// feed the reader never saw settle in between, or read in the middle of a
+// write that paused: a line it showed, or one it hid under a label not yet
+// written, may stand anywhere now).
+int NewLines(const FeedTexts& was, const FeedTexts& now, const std::vector<FeedTexts>& earlier) {
+  // A shift is trusted down to two lines matched: one line alone may match
+  // by chance where the same text comes again.
+  for (int k = 1; k < 3; ++k) {
+    if (std::equal(now.begin() + k, now.end(), was.begin())) return k;
+  }
+  const auto known = [&](const std::string& line) {
+    if (std::find(was.begin(), was.end(), line) != was.end()) return true;
+    return std::any_of(earlier.begin(), earlier.end(), [&](const FeedTexts& feed) {
+      return std::find(feed.begin(), feed.end(), line) != feed.end();
+    });
+  };
   int k = 0;
-  while (k < 4 && a[k] == b[k]) ++k;
+  while (k < 4 && (now[k].empty() || !known(now[k]))) ++k;
   return k;
 }
 
-// The read's top line is the one counted last and the lines under it are not
-// as remembered: the game is writing the next line from the bottom up, or the
-// remembered lines under the top were never shown together. Nothing above the
-// top line is new. (Right after a clear the top is no line counted.)
-bool TopCounted(const RememberedTexts& prev, const FeedTexts& now, int newLines) {
-  return newLines == 4 && !prev[0].empty() && now[0] == prev[0];
-}
-
-// A read taken while the game writes from the bottom up shows one line twice,
-// one under the other: the lines as they stand, each once.
-std::vector<std::string> Distinct(const FeedTexts& read) {
-  std::vector<std::string> lines{read[0]};
-  for (int k = 1; k < 4; ++k) {
-    if (read[k] != read[k - 1]) lines.push_back(read[k]);
+// How long a changed read must stand before it counts. The game writes the
+// labels of one change less than `settle` apart, but a write that changes
+// nothing (a label given the text it has, because the line above it was the
+// same) shows nothing, so the next visible write may come that much later
+// for each such write still to come. Whether one can come depends on the
+// feed the game was writing over: the remembered one, or that feed under the
+// first i of the read's `newLines` new lines.
+int64_t SettleMicros(const FeedTexts& was, const FeedTexts& now, int64_t settle) {
+  int most = 0;
+  bool explained = false;
+  for (int i = 0; i < 4 && !was[0].empty(); ++i) {
+    FeedTexts under;
+    for (int j = 0; j < 4; ++j) under[j] = j < i ? now[j + 1] : was[j - i];
+    bool halfWritten = true;  // each label shows its old line or the one above it
+    bool toChange = now[0] == under[0];
+    int unchanging = 0;
+    for (int j = 1; j < 4; ++j) {
+      halfWritten = halfWritten && (now[j] == under[j] || now[j] == under[j - 1]);
+      toChange = toChange || (now[j] == under[j] && under[j] != under[j - 1]);
+      unchanging += now[j] == under[j] && under[j] == under[j - 1];
+    }
+    explained = explained || halfWritten;
+    if (halfWritten && toChange) most = std::max(most, unchanging);
   }
-  return lines;
+  // Nothing remembered explains the read (the count starts afresh, or the
+  // feed came back different): a line twice, one over the other, may be a
+  // label not yet written, and up to three writes that change nothing may
+  // come before the one that does.
+  if (!explained) {
+    for (int k = 1; k < 4; ++k) {
+      if (!now[k].empty() && now[k] == now[k - 1]) most = 3;
+    }
+  }
+  return settle * (1 + most);
 }
-
-RememberedTexts TopThree(const FeedTexts& read) { return {read[0], read[1], read[2]}; }
 
 }  // namespace
 
@@ -45,80 +82,119 @@ int NewLineCount(const RememberedTexts& prev, const FeedTexts& now) {
   return 4;
 }
 
-std::vector<std::string> FeedSettler::Read(RememberedTexts& prev, const FeedTexts& now, uintptr_t window,
-                                           ReadTime at) {
-  if (prev != left_) {
-    // The count started afresh: the lines it counts again are not to be
-    // counted by a read made before.
-    pending_.reset();
-    counted_.clear();
+void FeedSettler::SwitchTo(uintptr_t window) {
+  // The lines of the window left stay for its return; a window not seen
+  // before starts from them: the game's window made anew shows the same feed.
+  const auto known = std::find_if(others_.begin(), others_.end(), [&](const Remembered& r) { return r.window == window; });
+  const FeedTexts left = remembered_;
+  if (known != others_.end()) {
+    remembered_ = known->lines;
+    earlier_.clear();
+    others_.erase(known);
   }
-  if (window != window_) {
-    // Another game window, or the game's window made anew: a read of one
-    // confirms nothing of the other, and its lines may have been counted from
-    // the other, so until it hands over a line of its own, none counted
-    // lately counts again.
-    pending_.reset();
-    window_ = window;
-    rejoined_ = true;
-  }
-  std::vector<std::string> lines = Settle(prev, now, at);
-  if (rejoined_ && !lines.empty()) {
-    std::erase_if(lines, [&](const std::string& line) {
-      return std::find(counted_.begin(), counted_.end(), line) != counted_.end();
-    });
-    rejoined_ = false;
-  }
-  counted_.insert(counted_.end(), lines.rbegin(), lines.rend());
-  if (counted_.size() > kCountedKept) counted_.erase(counted_.begin(), counted_.end() - kCountedKept);
-  left_ = prev;
-  return lines;
+  std::erase_if(others_, [&](const Remembered& r) { return r.window == window_; });
+  others_.push_back({window_, left});
+  if (others_.size() > kWindowsKept) others_.erase(others_.begin());
+  window_ = window;
+  Forget();
 }
 
-std::vector<std::string> FeedSettler::Settle(RememberedTexts& prev, const FeedTexts& now, ReadTime at) {
-  if (NewLineCount(prev, now) == 0) {
-    pending_.reset();
-    return {};
-  }
-  if (!pending_) {
-    pending_ = Pending{now, at.endedMicros};
-    return {};
-  }
-  const Pending was = *pending_;
-  const int wasNew = NewLineCount(prev, was.lines);
-  const bool wasTopCounted = TopCounted(prev, was.lines, wasNew);
-  // Down to the old top line; all four when it is not among them.
-  const int needed = wasTopCounted ? 4 : std::min(wasNew + 1, 4);
-  const int same = SameFromTop(was.lines, now);
+void FeedSettler::Remember(const FeedTexts& lines) {
+  earlier_.insert(earlier_.begin(), remembered_);
+  if (earlier_.size() > kEarlierKept) earlier_.pop_back();
+  remembered_ = lines;
+}
 
-  // Timed from the end of the earlier read to the start of this one: a write
-  // that was due after any line the earlier read saw has been made by now.
-  if (same >= needed && at.beganMicros - was.endedMicros >= kSettleMicros) {
-    // Down to the old top line the lines stood still since the earlier read;
-    // the latest read shows best how the lines under them stand.
-    pending_.reset();
-    prev = TopThree(now);
-    if (wasTopCounted) return {};
-    return {was.lines.begin(), was.lines.begin() + wasNew};
+std::vector<std::string> FeedSettler::Accept(const FeedTexts& lines) {
+  const int k = NewLines(remembered_, lines, earlier_);
+  std::vector<std::string> fresh;
+  for (int i = 0; i < k; ++i) {
+    if (!lines[i].empty()) fresh.push_back(lines[i]);
   }
+  Remember(lines);
+  return fresh;
+}
 
-  if (now[0] != was.lines[0] && was.lines[0] != prev[0]) {
-    // The changed read's top line was pushed down or overwritten before a read
-    // could confirm it: a catch of its own, with the lines between it and the
-    // old top line. Without the old top line in sight, lines under the top
-    // may be older than it (the game writing from the top down).
-    const std::vector<std::string> shown = Distinct(was.lines);
-    const auto oldTop = std::find(shown.begin() + 1, shown.end(), prev[0]);
-    std::vector<std::string> lines(shown.begin(), oldTop == shown.end() ? shown.begin() + 1 : oldTop);
-    prev = TopThree(was.lines);
-    pending_.reset();
-    if (NewLineCount(prev, now) != 0) pending_ = Pending{now, at.endedMicros};
-    return lines;
+int FeedSettler::MovedOnLines(const FeedTexts& lines) const {
+  // The read may have fallen amid the game's writes: a label under the top
+  // that still shows what it showed before may not have been written yet.
+  // Unless the read is the remembered feed shifted down, with every label
+  // under the top changed, only the top line counts.
+  int k = NewLines(remembered_, lines, earlier_);
+  const bool shifted = k < 3 && std::equal(lines.begin() + k, lines.end(), remembered_.begin());
+  for (int i = 1; i < 4; ++i) {
+    if (lines[i] == remembered_[i]) k = 1;
   }
+  if (!shifted) k = 1;
+  // Two alike, one over the other: the upper label may not have been
+  // written yet and show the line under it a second time.
+  for (int i = 1; i <= k && i < 4; ++i) {
+    if (lines[i] == lines[i - 1]) k = std::max(1, i - 1);
+  }
+  return k;
+}
 
-  // Not confirmed yet: the earlier read stays while this one shows what it does.
-  if (same < needed) pending_ = Pending{now, at.endedMicros};
-  return {};
+std::vector<std::string> FeedSettler::TakeMovedOn(const FeedTexts& lines) {
+  // The feed is then taken to stand as those lines over the remembered ones.
+  const int k = MovedOnLines(lines);
+  FeedTexts now;
+  std::copy(lines.begin(), lines.begin() + k, now.begin());
+  std::copy(remembered_.begin(), remembered_.end() - k, now.begin() + k);
+  Remember(now);
+  std::vector<std::string> fresh;
+  for (int i = 0; i < k; ++i) {
+    if (!lines[i].empty()) fresh.push_back(lines[i]);
+  }
+  return fresh;
+}
+
+std::vector<std::string> FeedSettler::Read(RememberedTexts& prev, const Pass& pass, uintptr_t window) {
+  if (prev != left_) {
+    // The count started afresh: every line shown counts again, and a read
+    // made before confirms nothing.
+    remembered_ = {};
+    earlier_.clear();
+    others_.clear();
+    Forget();
+  }
+  if (window != window_) SwitchTo(window);
+  std::vector<std::string> fresh;
+  const FeedRead first = pass();
+  if (first.lines == remembered_ || first.lines[0].empty()) {
+    // Nothing new; or no feed (blank while the game fills it anew): its lines
+    // are no catches, and the feed that comes back is compared with the
+    // lines remembered before.
+    Forget();
+  } else if (const FeedRead second = pass(); second.lines != first.lines) {
+    // The game is writing: read again shortly.
+    confirming_ = true;
+  } else if (!pending_ || pending_->lines != second.lines) {
+    if (pending_ && !remembered_[0].empty() && pending_->movedOn[0] != remembered_[0] &&
+        second.lines[0] != pending_->movedOn[0]) {
+      // The top line the earlier reads found moved on before a read could
+      // confirm it: that was a catch of its own (only the game's newest
+      // catch is ever written to the top label).
+      fresh = TakeMovedOn(pending_->movedOn);
+    }
+    // Of the reads with this top line, the one that shows most lines as new
+    // is kept for the top line moving on.
+    FeedTexts movedOn = second.lines;
+    if (pending_ && pending_->movedOn[0] == second.lines[0] &&
+        MovedOnLines(pending_->movedOn) > MovedOnLines(second.lines)) {
+      movedOn = pending_->movedOn;
+    }
+    pending_ = Settled{second.lines, first.at.endedMicros, movedOn};
+    confirming_ = true;
+  } else if (first.at.endedMicros - pending_->atMicros <
+             SettleMicros(remembered_, second.lines, kSettleMicros)) {
+    confirming_ = true;
+  } else {
+    fresh = Accept(second.lines);
+    Forget();
+  }
+  prev = TopThree(remembered_);
+  left_ = prev;
+  return fresh;
 }
 
 }  // namespace zandor

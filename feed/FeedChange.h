@@ -1,10 +1,11 @@
 #pragma once
 
-// How many lines of the game's four-line feed are new since the last change.
-// A new line enters at the top and pushes the others down, so the old top
-// line, found further down, tells how many arrived.
+// Which lines of the game's four-line feed are new since the last change.
+// A new line enters at the top and pushes the others down, so the remembered
+// lines, found further down, tell how many arrived.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,56 +24,79 @@ struct ReadTime {
   int64_t endedMicros = 0;
 };
 
+// The four labels read once, one after another, top first.
 struct FeedRead {
   FeedTexts lines;
   ReadTime at;
 };
 
-// The game writes its four feed lines one after another, top first or bottom
-// first, so a read can fall between two writes and see a feed half old, half
-// new: a line missing (top first) or a line twice (bottom first).
+// The game writes its four feed labels one after another, in an order of its
+// own, and the reader reads them one after another too: a read can see a
+// feed half old, half new, or (with the thread held up between two labels) a
+// feed that never stood so.
 //
-// A changed read counts once a second read, at least kSettleMicros later,
-// shows the same lines down to the old top line: the game's writes of one
-// change are less than that apart, so a read made in the middle of them would
-// see the next one. If the top line moves on before that, the changed read's
-// top line was a catch of its own: it counts, with the distinct lines between
-// it and the old top line.
+// So a read that differs from the remembered lines is read a second time at
+// once, and the two must agree: then the four lines stood so together
+// between them. Such a read counts once a later one, at least kSettleMicros
+// after it, shows the same four lines: the game's writes of one change are
+// less than that apart, so a read made in the middle of them would see the
+// next one.
 //
-// The remembered top line is always the newest line counted, and only lines
-// above it count, so a line never counts twice. An outside change to the
-// remembered lines (the overlay's clear) starts the count afresh; another
-// game window goes on from them, without counting again a line counted lately.
+// A settled read counts against the four lines remembered: when it is the
+// remembered feed shifted down by k lines (the smallest k that fits), its k
+// top lines are new; otherwise only its lines above the first that the
+// remembered feed shows anywhere. An empty top line is no feed: it counts
+// nothing and is not remembered. Each game window keeps its own remembered
+// lines; a window not seen before (the game's window made anew) is compared
+// with those of the window before. An outside change to the remembered lines
+// (the overlay's clear) starts the count afresh: the lines shown count again.
 class FeedSettler {
  public:
   static constexpr int64_t kSettleMicros = 40'000;
+  // Reads the four labels once.
+  using Pass = std::function<FeedRead()>;
 
-  // The lines of `now`, read from game window `window` at `at`, to hand
-  // over, newest first; `prev` then holds the top three as they will stand.
-  std::vector<std::string> Read(RememberedTexts& prev, const FeedTexts& now, uintptr_t window, ReadTime at);
+  // The new lines of game window `window`, newest first, read with `pass`
+  // once when nothing changed and twice otherwise; `prev` then holds the top
+  // three remembered lines.
+  std::vector<std::string> Read(RememberedTexts& prev, const Pass& pass, uintptr_t window);
   // A changed read waits for the read that confirms it.
-  bool Confirming() const { return pending_.has_value(); }
+  bool Confirming() const { return confirming_; }
   // The feed went out of sight (the statistics off, the game gone): a changed
   // read waits no longer.
-  void Forget() { pending_.reset(); }
+  void Forget() {
+    pending_.reset();
+    confirming_ = false;
+  }
 
  private:
-  struct Pending {
+  struct Settled {
     FeedTexts lines;
-    int64_t endedMicros;  // its lines stood so at least until then
+    int64_t atMicros;  // the four lines stood so then
+    FeedTexts movedOn;  // what counts should the top line move on first
+  };
+  struct Remembered {
+    uintptr_t window;
+    FeedTexts lines;
   };
 
-  std::vector<std::string> Settle(RememberedTexts& prev, const FeedTexts& now, ReadTime at);
+  void SwitchTo(uintptr_t window);
+  void Remember(const FeedTexts& lines);
+  std::vector<std::string> Accept(const FeedTexts& lines);
+  // A read whose top line moved on before it could be confirmed: how many
+  // of its lines are surely new, and those lines counted.
+  int MovedOnLines(const FeedTexts& lines) const;
+  std::vector<std::string> TakeMovedOn(const FeedTexts& lines);
 
-  std::optional<Pending> pending_;
+  FeedTexts remembered_;  // all empty: nothing remembered, every line counts
+  std::vector<FeedTexts> earlier_;  // the feeds remembered before it, the latest first
   uintptr_t window_ = 0;
+  std::vector<Remembered> others_;  // of the windows seen before, the latest last
+  std::optional<Settled> pending_;
+  bool confirming_ = false;
   // `prev` as the last read left it: anything else means the count started
   // afresh in between.
   RememberedTexts left_;
-  // The lines counted lately in this count, the newest last, and whether the
-  // window changed since the last hand-over.
-  std::vector<std::string> counted_;
-  bool rejoined_ = false;
 };
 
 }  // namespace zandor

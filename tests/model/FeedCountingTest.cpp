@@ -91,7 +91,7 @@ TEST(FeedCounting, BurstsInEveryWriteOrderCountNothingTwice) {
                                                   t.trace = true;
                                                   return t;
                                                 }()));
-                if (burst <= 2) {
+                if (burst <= 2 && next >= 100) {
                   ASSERT_EQ(out.counted, out.catches) << Describe(s);
                 }
                 ++runs;
@@ -344,13 +344,19 @@ Schedule RandomSchedule(std::mt19937_64& rng) {
   const int64_t pace = uniform(1, 4) * 100 * kMs;  // a catch every so often, on average
   int64_t at = 500 * kMs;
   const int catches = static_cast<int>(uniform(5, 40));
-  const int texts = static_cast<int>(uniform(2, 8));
+  // Now and then every catch a line of its own, so that pauses beyond the
+  // promise are held to counting nothing twice too.
+  const int texts = uniform(0, 3) ? static_cast<int>(uniform(2, 8)) : 1000;
   bool other = false;
   int text = 0;
   for (int c = 0; c < catches; ++c) {
     at += uniform(0, 2 * pace);
     if (uniform(0, 5) == 0) at -= std::min<int64_t>(at - 500 * kMs, uniform(0, 60 * kMs));  // a burst
-    if (uniform(0, 2) != 0) text = static_cast<int>(uniform(0, texts - 1));  // else the same line again
+    if (texts == 1000) {
+      text = c;
+    } else if (uniform(0, 2) != 0) {
+      text = static_cast<int>(uniform(0, texts - 1));  // else the same line again
+    }
     const int64_t g = uniform(0, kMaxGapMicros);
     Catch ct{at, text, other && uniform(0, 2) == 0 ? 1 : 0,
              uniform(0, 1) ? std::array<int64_t, 3>{g, g, g}

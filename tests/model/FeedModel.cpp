@@ -102,6 +102,9 @@ struct Game {
   std::vector<int64_t> first, top, last;
   // The four labels just before a catch's first write and just after its last.
   std::vector<std::array<int, 4>> before, after;
+  // When each blank and each window made anew went out, from the first write
+  // to the last.
+  std::vector<std::pair<int64_t, int64_t>> blanked;
   int64_t lastWrite = 0;
 };
 
@@ -188,12 +191,14 @@ class Writer {
 
   void WriteBlank(const Blank& b) {
     const std::array<int64_t, 3> gaps{b.gapMicros, b.gapMicros, b.gapMicros};
-    int64_t at = WriteLabels(0, std::max(b.atMicros, free_[0]), gaps, true, nullptr);
+    const int64_t from = std::max(b.atMicros, free_[0]);
+    const int64_t at = WriteLabels(0, from, gaps, true, nullptr);
     if (b.replaced) {
       for (int k = 3; k >= 0; --k) lists_[0].insert(lists_[0].begin(), NewInstance(NewText(newLines_ + k), -1));
       newLines_ += 4;
     }
     free_[0] = WriteLabels(0, at + b.lengthMicros, gaps, false, nullptr);
+    game_.blanked.emplace_back(from, free_[0]);
   }
 
   void WriteAnew(int64_t at) {
@@ -202,6 +207,7 @@ class Writer {
     for (int k = 0; k < 4; ++k) Write(0, k, at, -1);
     const std::array<int64_t, 3> gaps{kAnewGapMicros, kAnewGapMicros, kAnewGapMicros};
     free_[0] = WriteLabels(0, at + kAnewGapMicros, gaps, false, nullptr);
+    game_.blanked.emplace_back(at, free_[0]);
   }
 
   const Schedule& s_;
@@ -333,6 +339,8 @@ class Reader {
 };
 
 void Reader::ReadFeed(int64_t now) {
+  // As the tick does: the nickname as the main window has it.
+  table_.SetNick(kNick);
   int64_t clock = now;
   std::vector<FeedRead> passes;
   const auto pass = [&] {
@@ -347,8 +355,7 @@ void Reader::ReadFeed(int64_t now) {
     if (s_.trace) passes.push_back(read);
     return read;
   };
-  const FeedRead first = pass();
-  const std::vector<std::string> lines = settler_.Read(prev_, first.lines, Handle(now), first.at);
+  const std::vector<std::string> lines = settler_.Read(prev_, pass, Handle(now));
   if (s_.trace) {
     std::string read = Micros(now) + " ms  read";
     for (const FeedRead& p : passes) {
@@ -489,9 +496,41 @@ Outcome Reader::Check() const {
       for (int instance : seen[e]) ++shown[e][game_.instances[instance].text];
     }
   }
+  // A catch whose writes pause longer than the promise allows leaves labels
+  // unwritten for as long as the pause, and a feed half written then reads
+  // like a finished one: the line under an unwritten label shows twice, one
+  // over the other, exactly as a repeated line does, and a text the run
+  // repeats may line up with the lines remembered. In such a run those texts
+  // are not held to the count of lines shown (every other text is).
+  std::set<std::string> excused;
+  bool paused = false;
+  for (const Catch& c : s_.catches) {
+    for (int64_t gap : c.gapsMicros) paused = paused || gap > kMaxGapMicros;
+  }
+  if (paused) {
+    std::map<std::string, int> lines;
+    for (const Instance& i : game_.instances) ++lines[i.text];
+    for (const auto& [text, n] : lines) {
+      if (n > 1) excused.insert(text);
+    }
+    for (const auto& window : game_.labels) {
+      std::set<int64_t> moments;
+      for (const Timeline<int>& label : window) {
+        for (const auto& point : label.Points()) moments.insert(point.first);
+      }
+      for (int64_t t : moments) {
+        for (int k = 1; k < 4; ++k) {
+          const int upper = window[k - 1].At(t), lower = window[k].At(t);
+          if (upper >= 0 && lower >= 0 && game_.instances[upper].text == game_.instances[lower].text) {
+            excused.insert(game_.instances[upper].text);
+          }
+        }
+      }
+    }
+  }
   for (int e = 0; e < counts; ++e) {
     for (const auto& [text, n] : handed[e]) {
-      if (text.empty() || n <= shown[e][text]) continue;
+      if (text.empty() || n <= shown[e][text] || excused.count(text)) continue;
       ++out.overCounts;
       out.faults.push_back("\"" + text + "\" handed over " + std::to_string(n) + " times in count " +
                            std::to_string(e) + ", shown " + std::to_string(shown[e][text]) + " times");
@@ -544,9 +583,8 @@ Outcome Reader::Check() const {
     for (const Action& a : s_.actions) {
       if (a.atMicros >= from && a.atMicros <= to) return false;
     }
-    for (const Blank& b : s_.blanks) {
-      const int64_t blankEnd = b.atMicros + b.lengthMicros + 6 * b.gapMicros;
-      if (b.atMicros <= to && blankEnd >= from) return false;
+    for (const auto& [begin, end] : game_.blanked) {
+      if (begin <= to && end >= from) return false;
     }
     return true;
   };
@@ -578,20 +616,35 @@ Outcome Reader::Check() const {
   std::vector<std::map<std::string, int>> promised(counts);
   for (size_t c = 0; c < s_.catches.size(); ++c) {
     const int w = s_.catches[c].window;
-    // The catches of the same window before and after it.
+    // The catches of the same window written just before and after it.
     std::optional<size_t> before, after;
+    const auto earlier = [&](size_t a, size_t b) { return std::tie(game_.first[a], a) < std::tie(game_.first[b], b); };
     for (size_t d = 0; d < s_.catches.size(); ++d) {
       if (s_.catches[d].window != w || d == c) continue;
-      if (d < c) before = d;
-      if (d > c && !after) after = d;
+      if (earlier(d, c) && (!before || earlier(*before, d))) before = d;
+      if (earlier(c, d) && (!after || earlier(d, *after))) after = d;
     }
     const int64_t from = game_.first[c] - kPromiseQuietMicros;
     const int64_t to = game_.last[c] + kPromiseQuietMicros;
     const int64_t stall = longestStall(from, to);
-    const int64_t onTop = kPromiseTopMicros + stall;
+    // A write that changes nothing, in this catch or the next one over it,
+    // hides where the game is in its writing: the reader waits longer.
+    const auto changesNothing = [&](size_t d) {
+      const auto was = texts(game_.before[d]), now = texts(game_.after[d]);
+      for (int k = 0; k < 4; ++k) {
+        if (was[k] == now[k]) return true;
+      }
+      return false;
+    };
+    const bool repeat = changesNothing(c) || (after && changesNothing(*after));
+    const int64_t onTop = (repeat ? kPromiseRepeatTopMicros : kPromiseTopMicros) + stall;
     bool kept = from >= s_.startMicros + kTickMicros && stall <= kPromiseStallMicros &&
                 s_.holdUps.maxMicros <= kPromiseHoldUpMicros;
-    for (int64_t gap : s_.catches[c].gapsMicros) kept = kept && gap <= kMaxGapMicros;
+    // It and the catches around it keep the gaps.
+    for (const std::optional<size_t>& d : {std::optional<size_t>(c), before, after}) {
+      if (!d) continue;
+      for (int64_t gap : s_.catches[*d].gapsMicros) kept = kept && gap <= kMaxGapMicros;
+    }
     if (before) kept = kept && game_.top[c] - game_.top[*before] >= onTop;
     if (after) kept = kept && game_.top[*after] - game_.top[c] >= onTop;
     kept = kept && texts(game_.before[c]) != texts(game_.after[c]);

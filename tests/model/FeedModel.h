@@ -24,7 +24,10 @@
 //
 // The checker counts by text: in each count (from one clear or mode change
 // to the next) no text is handed over more often than lines with that text
-// were shown meanwhile, and no empty text is handed over; every catch the
+// were shown meanwhile (in a run where a catch's writes pause beyond the
+// promise, only the texts that come once and never stand on two labels, one
+// over the other: a feed left half written for the pause reads like a
+// finished one with a repeated line), and no empty text is handed over; every catch the
 // promise covers is handed over; the catch table holds what was handed over.
 
 #include <array>
@@ -114,17 +117,20 @@ struct Outcome {
   std::vector<std::string> trace;   // every read: what it saw, what it handed over
 };
 
-// The promise: a catch is counted when the game writes its labels less than
-// 40 ms apart, it stays on the top line at least kPromiseTopMicros (from its
+// The promise: a catch is counted when the game writes its labels, and
+// those of the catches just before and after it, less than 40 ms apart, it stays on the top line at least kPromiseTopMicros (from its
 // top line's write to the next catch's; the catch before it stayed so long
-// too), it changes the feed (a catch whose four labels read as before cannot
-// be seen), the statistics stay on with this game window in front, and no
+// too; kPromiseRepeatTopMicros when a write of its own or of the next catch
+// gives a label the text it has, as when a line repeats the one under it),
+// it changes the feed (a catch whose four labels read as before cannot be
+// seen), the statistics stay on with this game window in front, and no
 // clear, mode change, window change or blank falls within
 // kPromiseQuietMicros of its writes. The interface thread may be held up
 // meanwhile for up to kPromiseStallMicros at a stretch (the catch then needs
 // as much longer on top) and for up to kPromiseHoldUpMicros between two label
 // reads. Nothing is promised of lines shown before the statistics went on.
 inline constexpr int64_t kPromiseTopMicros = 110'000;
+inline constexpr int64_t kPromiseRepeatTopMicros = 300'000;
 inline constexpr int64_t kPromiseStallMicros = 100'000;
 inline constexpr int64_t kPromiseHoldUpMicros = 16'000;
 inline constexpr int64_t kPromiseQuietMicros = 400'000;
