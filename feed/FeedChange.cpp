@@ -45,30 +45,40 @@ int NewLines(const FeedTexts& was, const FeedTexts& now, const std::vector<FeedT
 // first i of the read's `newLines` new lines.
 int64_t SettleMicros(const FeedTexts& was, const FeedTexts& now, int64_t settle) {
   int most = 0;
+  bool twice = false;  // a line twice, one over the other: a label maybe not yet written
+  for (int k = 1; k < 4; ++k) twice = twice || (!now[k].empty() && now[k] == now[k - 1]);
   bool explained = false;
-  for (int i = 0; i < 4 && !was[0].empty(); ++i) {
+  // The feed written over: the remembered one, or, for a read with a line
+  // twice (only such a read can count a line again), that feed under the
+  // first `unseen` lines the read shows from the top or from the second.
+  const auto weigh = [&](int unseen, int from) {
     FeedTexts under;
-    for (int j = 0; j < 4; ++j) under[j] = j < i ? now[j + 1] : was[j - i];
+    for (int j = 0; j < 4; ++j) under[j] = j < unseen ? now[j + from] : was[j - unseen];
     bool halfWritten = true;  // each label shows its old line or the one above it
+    // The top label shows its old line: its write is still to come, and
+    // may change it or not.
     bool toChange = now[0] == under[0];
-    int unchanging = 0;
+    int unchanging = now[0] == under[0] ? 1 : 0;
     for (int j = 1; j < 4; ++j) {
       halfWritten = halfWritten && (now[j] == under[j] || now[j] == under[j - 1]);
       toChange = toChange || (now[j] == under[j] && under[j] != under[j - 1]);
       unchanging += now[j] == under[j] && under[j] == under[j - 1];
     }
     explained = explained || halfWritten;
-    if (halfWritten && toChange) most = std::max(most, unchanging);
+    if (halfWritten && toChange) most = std::max(most, std::min(unchanging, 3));
+  };
+  if (!was[0].empty()) {
+    weigh(0, 0);
+    for (int unseen = 1; twice && unseen < 4; ++unseen) {
+      weigh(unseen, 0);
+      weigh(unseen, 1);
+    }
   }
   // Nothing remembered explains the read (the count starts afresh, or the
   // feed came back different): a line twice, one over the other, may be a
   // label not yet written, and up to three writes that change nothing may
   // come before the one that does.
-  if (!explained) {
-    for (int k = 1; k < 4; ++k) {
-      if (!now[k].empty() && now[k] == now[k - 1]) most = 3;
-    }
-  }
+  if (!explained && twice) most = 3;
   return settle * (1 + most);
 }
 
@@ -135,11 +145,15 @@ int FeedSettler::MovedOnLines(const FeedTexts& lines) const {
 }
 
 std::vector<std::string> FeedSettler::TakeMovedOn(const FeedTexts& lines) {
-  // The feed is then taken to stand as those lines over the remembered ones.
+  // The feed is then taken to stand as the read shows it when that is the
+  // remembered feed shifted down, and otherwise as the lines counted over the
+  // remembered ones.
   const int k = MovedOnLines(lines);
-  FeedTexts now;
-  std::copy(lines.begin(), lines.begin() + k, now.begin());
-  std::copy(remembered_.begin(), remembered_.end() - k, now.begin() + k);
+  const int shift = NewLines(remembered_, lines, earlier_);
+  FeedTexts now = lines;
+  if (k != shift || shift > 2 || !std::equal(lines.begin() + shift, lines.end(), remembered_.begin())) {
+    std::copy(remembered_.begin(), remembered_.end() - k, now.begin() + k);
+  }
   Remember(now);
   std::vector<std::string> fresh;
   for (int i = 0; i < k; ++i) {
@@ -169,18 +183,19 @@ std::vector<std::string> FeedSettler::Read(RememberedTexts& prev, const Pass& pa
     // The game is writing: read again shortly.
     confirming_ = true;
   } else if (!pending_ || pending_->lines != second.lines) {
-    if (pending_ && !remembered_[0].empty() && pending_->movedOn[0] != remembered_[0] &&
+    if (pending_ && pending_->movedOn[0] != remembered_[0] &&
         second.lines[0] != pending_->movedOn[0]) {
       // The top line the earlier reads found moved on before a read could
       // confirm it: that was a catch of its own (only the game's newest
       // catch is ever written to the top label).
       fresh = TakeMovedOn(pending_->movedOn);
     }
-    // Of the reads with this top line, the one that shows most lines as new
-    // is kept for the top line moving on.
+    // Of the reads with this top line, the first that shows most lines as
+    // new is kept for the top line moving on (a later one may be the next
+    // catch's writing begun).
     FeedTexts movedOn = second.lines;
     if (pending_ && pending_->movedOn[0] == second.lines[0] &&
-        MovedOnLines(pending_->movedOn) > MovedOnLines(second.lines)) {
+        MovedOnLines(pending_->movedOn) >= MovedOnLines(second.lines)) {
       movedOn = pending_->movedOn;
     }
     pending_ = Settled{second.lines, first.at.endedMicros, movedOn};
@@ -193,6 +208,9 @@ std::vector<std::string> FeedSettler::Read(RememberedTexts& prev, const Pass& pa
     Forget();
   }
   prev = TopThree(remembered_);
+  // With nothing remembered (the count just started afresh), a read waiting
+  // for its confirmation still lets an outside clear show.
+  if (prev[0].empty() && pending_) prev[0] = pending_->lines[0];
   left_ = prev;
   return fresh;
 }
