@@ -13,29 +13,6 @@ constexpr size_t kEarlierKept = 3;
 
 RememberedTexts TopThree(const FeedTexts& lines) { return {lines[0], lines[1], lines[2]}; }
 
-// How many lines of `now` are new against `was`: the smallest shift that
-// puts the remembered lines under them; otherwise the lines above the first
-// that `was`, or a feed remembered before it (`earlier`), shows anywhere (a
-// feed the reader never saw settle in between, or read in the middle of a
-// write that paused: a line it showed, or one it hid under a label not yet
-// written, may stand anywhere now).
-int NewLines(const FeedTexts& was, const FeedTexts& now, const std::vector<FeedTexts>& earlier) {
-  // A shift is trusted down to two lines matched: one line alone may match
-  // by chance where the same text comes again.
-  for (int k = 1; k < 3; ++k) {
-    if (std::equal(now.begin() + k, now.end(), was.begin())) return k;
-  }
-  const auto known = [&](const std::string& line) {
-    if (std::find(was.begin(), was.end(), line) != was.end()) return true;
-    return std::any_of(earlier.begin(), earlier.end(), [&](const FeedTexts& feed) {
-      return std::find(feed.begin(), feed.end(), line) != feed.end();
-    });
-  };
-  int k = 0;
-  while (k < 4 && (now[k].empty() || !known(now[k]))) ++k;
-  return k;
-}
-
 // How long a changed read must stand before it counts. The game writes the
 // labels of one change less than `settle` apart, but a write that changes
 // nothing (a label given the text it has, because the line above it was the
@@ -100,6 +77,7 @@ void FeedSettler::SwitchTo(uintptr_t window) {
   if (known != others_.end()) {
     remembered_ = known->lines;
     earlier_.clear();
+    hidden_.clear();
     others_.erase(known);
   }
   std::erase_if(others_, [&](const Remembered& r) { return r.window == window_; });
@@ -109,19 +87,57 @@ void FeedSettler::SwitchTo(uintptr_t window) {
   Forget();
 }
 
-void FeedSettler::Remember(const FeedTexts& lines) {
+// How many lines of `now` are new: the smallest shift that puts the
+// remembered lines under them, up to a line a half-written read hid before;
+// otherwise the lines above the first that the remembered feed, or one
+// remembered before it, shows anywhere (a feed the reader never saw settle
+// in between, or read in the middle of a write that paused: a line it
+// showed, or one it hid under a label not yet written, may stand anywhere
+// now).
+int FeedSettler::NewLines(const FeedTexts& now) const {
+  const auto in = [](const auto& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  };
+  // A shift is trusted down to two lines matched: one line alone may match
+  // by chance where the same text comes again.
+  for (int k = 1; k < 3; ++k) {
+    if (!std::equal(now.begin() + k, now.end(), remembered_.begin())) continue;
+    for (int i = 0; i < k; ++i) {
+      if (in(hidden_, now[i])) return i;
+    }
+    return k;
+  }
+  const auto known = [&](const std::string& line) {
+    return in(remembered_, line) || in(hidden_, line) ||
+           std::any_of(earlier_.begin(), earlier_.end(), [&](const FeedTexts& feed) { return in(feed, line); });
+  };
+  int k = 0;
+  while (k < 4 && (now[k].empty() || !known(now[k]))) ++k;
+  return k;
+}
+
+void FeedSettler::Remember(const FeedTexts& lines, int counted) {
+  // A read that differs without a new line at its top was made amid the
+  // game's writes: lines of the feed remembered that it does not show are
+  // hidden under labels not yet written, and will show again once the
+  // writes are done.
+  hidden_.clear();
+  for (int j = 0; counted == 0 && j < 4; ++j) {
+    const std::string& line = remembered_[j];
+    if (!line.empty() && std::find(lines.begin(), lines.end(), line) == lines.end()) hidden_.push_back(line);
+  }
   earlier_.insert(earlier_.begin(), remembered_);
   if (earlier_.size() > kEarlierKept) earlier_.pop_back();
   remembered_ = lines;
 }
 
 std::vector<std::string> FeedSettler::Accept(const FeedTexts& lines) {
-  const int k = NewLines(remembered_, lines, earlier_);
+  const int k = NewLines(lines);
   std::vector<std::string> fresh;
   for (int i = 0; i < k; ++i) {
     if (!lines[i].empty()) fresh.push_back(lines[i]);
   }
-  Remember(lines);
+  Remember(lines, k);
   return fresh;
 }
 
@@ -130,7 +146,7 @@ int FeedSettler::MovedOnLines(const FeedTexts& lines) const {
   // that still shows what it showed before may not have been written yet.
   // Unless the read is the remembered feed shifted down, with every label
   // under the top changed, only the top line counts.
-  int k = NewLines(remembered_, lines, earlier_);
+  int k = NewLines(lines);
   const bool shifted = k < 3 && std::equal(lines.begin() + k, lines.end(), remembered_.begin());
   for (int i = 1; i < 4; ++i) {
     if (lines[i] == remembered_[i]) k = 1;
@@ -149,12 +165,12 @@ std::vector<std::string> FeedSettler::TakeMovedOn(const FeedTexts& lines) {
   // remembered feed shifted down, and otherwise as the lines counted over the
   // remembered ones.
   const int k = MovedOnLines(lines);
-  const int shift = NewLines(remembered_, lines, earlier_);
+  const int shift = NewLines(lines);
   FeedTexts now = lines;
   if (k != shift || shift > 2 || !std::equal(lines.begin() + shift, lines.end(), remembered_.begin())) {
     std::copy(remembered_.begin(), remembered_.end() - k, now.begin() + k);
   }
-  Remember(now);
+  Remember(now, k);
   std::vector<std::string> fresh;
   for (int i = 0; i < k; ++i) {
     if (!lines[i].empty()) fresh.push_back(lines[i]);
@@ -168,6 +184,7 @@ std::vector<std::string> FeedSettler::Read(RememberedTexts& prev, const Pass& pa
     // made before confirms nothing.
     remembered_ = {};
     earlier_.clear();
+    hidden_.clear();
     others_.clear();
     Forget();
   }

@@ -81,7 +81,9 @@ class FeedSettler {
   };
 
   void SwitchTo(uintptr_t window);
-  void Remember(const FeedTexts& lines);
+  int NewLines(const FeedTexts& now) const;
+  // The feed now stands as `lines`, the top `counted` of them new.
+  void Remember(const FeedTexts& lines, int counted);
   std::vector<std::string> Accept(const FeedTexts& lines);
   // A read whose top line moved on before it could be confirmed: how many
   // of its lines are surely new, and those lines counted.
@@ -90,6 +92,7 @@ class FeedSettler {
 
   FeedTexts remembered_;  // all empty: nothing remembered, every line counts
   std::vector<FeedTexts> earlier_;  // the feeds remembered before it, the latest first
+  std::vector<std::string> hidden_;  // lines the read remembered last hid under labels not yet written
   uintptr_t window_ = 0;
   std::vector<Remembered> others_;  // of the windows seen before, the latest last
   std::optional<Settled> pending_;

@@ -640,10 +640,17 @@ Outcome Reader::Check() const {
     const int64_t onTop = (repeat ? kPromiseRepeatTopMicros : kPromiseTopMicros) + stall;
     bool kept = from >= s_.startMicros + kTickMicros && stall <= kPromiseStallMicros &&
                 s_.holdUps.maxMicros <= kPromiseHoldUpMicros;
-    // It and the catches around it keep the gaps.
-    for (const std::optional<size_t>& d : {std::optional<size_t>(c), before, after}) {
-      if (!d) continue;
-      for (int64_t gap : s_.catches[*d].gapsMicros) kept = kept && gap <= kMaxGapMicros;
+    // It, the catch after it and the four before it (whose lines are still
+    // in the feed) keep the gaps.
+    for (size_t d = 0; d < s_.catches.size(); ++d) {
+      if (s_.catches[d].window != w) continue;
+      int between = 0;  // catches written from d to c
+      for (size_t e = 0; e < s_.catches.size(); ++e) {
+        if (s_.catches[e].window == w && !earlier(e, d) && earlier(e, c)) ++between;
+      }
+      const bool near = d == c || (after && d == *after) || (earlier(d, c) && between <= 4);
+      if (!near) continue;
+      for (int64_t gap : s_.catches[d].gapsMicros) kept = kept && gap <= kMaxGapMicros;
     }
     if (before) kept = kept && game_.top[c] - game_.top[*before] >= onTop;
     if (after) kept = kept && game_.top[*after] - game_.top[c] >= onTop;

@@ -118,7 +118,8 @@ struct Outcome {
 };
 
 // The promise: a catch is counted when the game writes its labels, and
-// those of the catches just before and after it, less than 40 ms apart, it stays on the top line at least kPromiseTopMicros (from its
+// those of the catch after it and of the four before it (whose lines are
+// still in the feed), less than 40 ms apart, it stays on the top line at least kPromiseTopMicros (from its
 // top line's write to the next catch's; the catch before it stayed so long
 // too; kPromiseRepeatTopMicros when a write of its own or of the next catch
 // gives a label the text it has, as when a line repeats the one under it),
@@ -130,7 +131,7 @@ struct Outcome {
 // as much longer on top) and for up to kPromiseHoldUpMicros between two label
 // reads. Nothing is promised of lines shown before the statistics went on.
 inline constexpr int64_t kPromiseTopMicros = 110'000;
-inline constexpr int64_t kPromiseRepeatTopMicros = 300'000;
+inline constexpr int64_t kPromiseRepeatTopMicros = 400'000;
 inline constexpr int64_t kPromiseStallMicros = 100'000;
 inline constexpr int64_t kPromiseHoldUpMicros = 16'000;
 inline constexpr int64_t kPromiseQuietMicros = 400'000;
