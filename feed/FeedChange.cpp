@@ -59,6 +59,23 @@ int64_t SettleMicros(const FeedTexts& was, const FeedTexts& now, int64_t settle)
   return settle * (1 + most);
 }
 
+// Passes read after `first` until two in a row agree (three passes in all at
+// most): the four lines then stood so together, at the end of the earlier of
+// the two, which the result carries.
+std::optional<FeedRead> SecondPass(const FeedRead& first, const FeedSettler::Pass& pass) {
+  FeedRead last = first;
+  for (int more = 0; more < 2; ++more) {
+    FeedRead next = pass();
+    if (next.lines == last.lines) {
+      next.at.beganMicros = last.at.beganMicros;
+      next.at.endedMicros = last.at.endedMicros;
+      return next;
+    }
+    last = next;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 int NewLineCount(const RememberedTexts& prev, const FeedTexts& now) {
@@ -102,7 +119,9 @@ int FeedSettler::NewLines(const FeedTexts& now) const {
   // by chance where the same text comes again.
   for (int k = 1; k < 3; ++k) {
     if (!std::equal(now.begin() + k, now.end(), remembered_.begin())) continue;
-    for (int i = 0; i < k; ++i) {
+    // (The top label only ever gets the game's newest catch: a hidden line
+    // shows again under it.)
+    for (int i = 1; i < k; ++i) {
       if (in(hidden_, now[i])) return i;
     }
     return k;
@@ -196,12 +215,14 @@ std::vector<std::string> FeedSettler::Read(RememberedTexts& prev, const Pass& pa
     // are no catches, and the feed that comes back is compared with the
     // lines remembered before.
     Forget();
-  } else if (const FeedRead second = pass(); second.lines != first.lines) {
+  } else if (const std::optional<FeedRead> second = SecondPass(first, pass); !second) {
     // The game is writing: read again shortly.
     confirming_ = true;
-  } else if (!pending_ || pending_->lines != second.lines) {
+  } else if (second->lines[0].empty()) {
+    Forget();
+  } else if (!pending_ || pending_->lines != second->lines) {
     if (pending_ && pending_->movedOn[0] != remembered_[0] &&
-        second.lines[0] != pending_->movedOn[0]) {
+        second->lines[0] != pending_->movedOn[0]) {
       // The top line the earlier reads found moved on before a read could
       // confirm it: that was a catch of its own (only the game's newest
       // catch is ever written to the top label).
@@ -210,18 +231,18 @@ std::vector<std::string> FeedSettler::Read(RememberedTexts& prev, const Pass& pa
     // Of the reads with this top line, the first that shows most lines as
     // new is kept for the top line moving on (a later one may be the next
     // catch's writing begun).
-    FeedTexts movedOn = second.lines;
-    if (pending_ && pending_->movedOn[0] == second.lines[0] &&
-        MovedOnLines(pending_->movedOn) >= MovedOnLines(second.lines)) {
+    FeedTexts movedOn = second->lines;
+    if (pending_ && pending_->movedOn[0] == second->lines[0] &&
+        MovedOnLines(pending_->movedOn) >= MovedOnLines(second->lines)) {
       movedOn = pending_->movedOn;
     }
-    pending_ = Settled{second.lines, first.at.endedMicros, movedOn};
+    pending_ = Settled{second->lines, second->at.endedMicros, movedOn};
     confirming_ = true;
-  } else if (first.at.endedMicros - pending_->atMicros <
-             SettleMicros(remembered_, second.lines, kSettleMicros)) {
+  } else if (second->at.endedMicros - pending_->atMicros <
+             SettleMicros(remembered_, second->lines, kSettleMicros)) {
     confirming_ = true;
   } else {
-    fresh = Accept(second.lines);
+    fresh = Accept(second->lines);
     Forget();
   }
   prev = TopThree(remembered_);

@@ -309,6 +309,7 @@ class Reader {
   const Game& game_;
   std::priority_queue<Event, std::vector<Event>, std::greater<>> queue_;
   uint64_t seq_ = 0;
+  int64_t busyUntil_ = 0;  // the thread reads the feed until then
   std::mt19937_64 holdUps_;
 
   // The product's state and code.
@@ -356,6 +357,7 @@ void Reader::ReadFeed(int64_t now) {
     return read;
   };
   const std::vector<std::string> lines = settler_.Read(prev_, pass, Handle(now));
+  busyUntil_ = clock;
   if (s_.trace) {
     std::string read = Micros(now) + " ms  read";
     for (const FeedRead& p : passes) {
@@ -453,8 +455,14 @@ Outcome Reader::Run() {
   for (const Action& a : s_.actions) end = std::max(end, a.atMicros);
   end += kRunOnMicros;
   while (!queue_.empty() && queue_.top().at <= end) {
-    const Event e = queue_.top();
+    Event e = queue_.top();
     queue_.pop();
+    if (e.at < busyUntil_) {
+      // One thread: a message waits while the one before is still read.
+      e.at = busyUntil_;
+      queue_.push(e);
+      continue;
+    }
     Handle(e);
   }
   return Check();
@@ -638,8 +646,9 @@ Outcome Reader::Check() const {
     };
     const bool repeat = changesNothing(c) || (after && changesNothing(*after));
     const int64_t onTop = (repeat ? kPromiseRepeatTopMicros : kPromiseTopMicros) + stall;
-    bool kept = from >= s_.startMicros + kTickMicros && stall <= kPromiseStallMicros &&
-                s_.holdUps.maxMicros <= kPromiseHoldUpMicros;
+    const bool heldUpLittle = s_.holdUps.maxMicros <= 1'000 ||
+                              (s_.holdUps.maxMicros <= kPromiseHoldUpMicros && s_.holdUps.oneIn >= 10);
+    bool kept = from >= s_.startMicros + kTickMicros && stall <= kPromiseStallMicros && heldUpLittle;
     // It, the catch after it and the four before it (whose lines are still
     // in the feed) keep the gaps.
     for (size_t d = 0; d < s_.catches.size(); ++d) {

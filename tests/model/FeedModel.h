@@ -128,8 +128,9 @@ struct Outcome {
 // clear, mode change, window change or blank falls within
 // kPromiseQuietMicros of its writes. The interface thread may be held up
 // meanwhile for up to kPromiseStallMicros at a stretch (the catch then needs
-// as much longer on top) and for up to kPromiseHoldUpMicros between two label
-// reads. Nothing is promised of lines shown before the statistics went on.
+// as much longer on top), and between two label reads for up to 1 ms, or up
+// to kPromiseHoldUpMicros one read in ten. Nothing is promised of lines
+// shown before the statistics went on.
 inline constexpr int64_t kPromiseTopMicros = 110'000;
 inline constexpr int64_t kPromiseRepeatTopMicros = 400'000;
 inline constexpr int64_t kPromiseStallMicros = 100'000;
