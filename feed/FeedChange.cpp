@@ -41,7 +41,7 @@ int64_t SettleMicros(const FeedTexts& was, const FeedTexts& now, int64_t settle)
       toChange = toChange || (now[j] == under[j] && under[j] != under[j - 1]);
       unchanging += now[j] == under[j] && under[j] == under[j - 1];
     }
-    explained = explained || halfWritten;
+    explained = explained || (halfWritten && unseen == 0);
     if (halfWritten && toChange) most = std::max(most, std::min(unchanging, 3));
   };
   if (!was[0].empty()) {
@@ -51,10 +51,10 @@ int64_t SettleMicros(const FeedTexts& was, const FeedTexts& now, int64_t settle)
       weigh(unseen, 1);
     }
   }
-  // Nothing remembered explains the read (the count starts afresh, or the
-  // feed came back different): a line twice, one over the other, may be a
-  // label not yet written, and up to three writes that change nothing may
-  // come before the one that does.
+  // The remembered feed half written does not give the read (the count
+  // starts afresh, the feed came back different, or catches came unseen): a
+  // line twice, one over the other, may be a label not yet written, and up
+  // to three writes that change nothing may come before the one that does.
   if (!explained && twice) most = 3;
   return settle * (1 + most);
 }
@@ -135,13 +135,13 @@ int FeedSettler::NewLines(const FeedTexts& now) const {
   return k;
 }
 
-void FeedSettler::Remember(const FeedTexts& lines, int counted) {
-  // A read that differs without a new line at its top was made amid the
-  // game's writes: lines of the feed remembered that it does not show are
-  // hidden under labels not yet written, and will show again once the
-  // writes are done.
+void FeedSettler::Remember(const FeedTexts& lines) {
+  // Lines of the feed remembered that the new one does not show either
+  // left it at the bottom or lie hidden under labels not yet written (a
+  // read made amid the game's writes) and show again once the writes are
+  // done; which, the reader cannot tell.
   hidden_.clear();
-  for (int j = 0; counted == 0 && j < 4; ++j) {
+  for (int j = 0; j < 4; ++j) {
     const std::string& line = remembered_[j];
     if (!line.empty() && std::find(lines.begin(), lines.end(), line) == lines.end()) hidden_.push_back(line);
   }
@@ -156,7 +156,7 @@ std::vector<std::string> FeedSettler::Accept(const FeedTexts& lines) {
   for (int i = 0; i < k; ++i) {
     if (!lines[i].empty()) fresh.push_back(lines[i]);
   }
-  Remember(lines, k);
+  Remember(lines);
   return fresh;
 }
 
@@ -189,7 +189,7 @@ std::vector<std::string> FeedSettler::TakeMovedOn(const FeedTexts& lines) {
   if (k != shift || shift > 2 || !std::equal(lines.begin() + shift, lines.end(), remembered_.begin())) {
     std::copy(remembered_.begin(), remembered_.end() - k, now.begin() + k);
   }
-  Remember(now, k);
+  Remember(now);
   std::vector<std::string> fresh;
   for (int i = 0; i < k; ++i) {
     if (!lines[i].empty()) fresh.push_back(lines[i]);

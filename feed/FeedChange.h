@@ -82,8 +82,7 @@ class FeedSettler {
 
   void SwitchTo(uintptr_t window);
   int NewLines(const FeedTexts& now) const;
-  // The feed now stands as `lines`, the top `counted` of them new.
-  void Remember(const FeedTexts& lines, int counted);
+  void Remember(const FeedTexts& lines);
   std::vector<std::string> Accept(const FeedTexts& lines);
   // A read whose top line moved on before it could be confirmed: how many
   // of its lines are surely new, and those lines counted.
