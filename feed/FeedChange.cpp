@@ -130,6 +130,12 @@ int FeedSettler::NewLines(const FeedTexts& now) const {
     return in(remembered_, line) || in(hidden_, line) ||
            std::any_of(earlier_.begin(), earlier_.end(), [&](const FeedTexts& feed) { return in(feed, line); });
   };
+  // The old top line on top again over three lines never seen: four
+  // catches or more came, the newest with the same line.
+  if (!now[0].empty() && now[0] == remembered_[0] &&
+      std::none_of(now.begin() + 1, now.end(), [&](const std::string& line) { return line.empty() || known(line); })) {
+    return 4;
+  }
   int k = 0;
   while (k < 4 && (now[k].empty() || !known(now[k]))) ++k;
   return k;

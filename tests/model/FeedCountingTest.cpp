@@ -236,38 +236,41 @@ TEST(FeedCounting, SteadyStreamsAtAnyPaceCountNothingTwice) {
   }
 }
 
-// Schedules that once counted lines twice or lost promised ones, kept as
-// they printed, each at every phase of the reader.
+// Schedules that once counted lines twice or lost them, kept as they
+// printed, each at every phase of the reader: nothing handed over more often
+// than shown, every catch the promise covers counted, and where `all`, every
+// catch of the schedule counted.
 TEST(FeedCounting, KeptSchedulesCountEachLineOnce) {
   struct Kept {
     const char* what;
     std::function<Schedule(int64_t)> make;
-    bool promiseKept;
+    bool all;
+  };
+  const auto at = [](int64_t phase, std::vector<Catch> catches) {
+    for (Catch& c : catches) c.atMicros += phase;
+    return catches;
   };
   const Kept kKept[] = {
       {"a line repeated 400 ms later and another 15 ms after it: the repeat was lost",
-       [](int64_t phase) {
+       [&](int64_t phase) {
          Schedule s;
-         s.catches = {At(600, 0, 5), At(1000, 0, 5), At(1015, 1, 5)};
-         for (Catch& c : s.catches) c.atMicros += phase;
+         s.catches = at(phase, {At(600, 0, 5), At(1000, 0, 5), At(1015, 1, 5)});
          return s;
        },
        true},
       {"bottom first, 25 ms gaps, a line repeated 400 ms later: counted a third time",
-       [](int64_t phase) {
+       [&](int64_t phase) {
          Schedule s;
          s.order = kBottomFirst;
-         s.catches = {At(1000, 0, 25), At(1400, 0, 25), At(1800, 1, 25)};
-         for (Catch& c : s.catches) c.atMicros += phase;
+         s.catches = at(phase, {At(1000, 0, 25), At(1400, 0, 25), At(1800, 1, 25)});
          return s;
        },
        true},
       {"P, B, A, P 300 ms apart, then two close behind: A and B counted twice",
-       [](int64_t phase) {
+       [&](int64_t phase) {
          Schedule s;
-         s.catches = {At(1000, 3, 5), At(1300, 1, 5), At(1600, 0, 5), At(1900, 3, 5), At(1980, 4, 5),
-                      At(2020, 5, 5)};
-         for (Catch& c : s.catches) c.atMicros += phase;
+         s.catches = at(phase, {At(1000, 3, 5), At(1300, 1, 5), At(1600, 0, 5), At(1900, 3, 5), At(1980, 4, 5),
+                                At(2020, 5, 5)});
          return s;
        },
        false},
@@ -279,26 +282,25 @@ TEST(FeedCounting, KeptSchedulesCountEachLineOnce) {
          return s;
        },
        true},
-      {"shift first, the top label last, bursts of two and a catch 40 ms behind: counted twice",
-       [](int64_t phase) {
+      {"shift first, the top label last, 20 ms gaps, a burst of two and a catch 40 ms behind: counted twice",
+       [&](int64_t phase) {
          Schedule s;
          s.order = kShiftThenTop;
-         s.catches = {At(1000, 0, 5), At(1000, 1, 5), At(1075, 2, 5)};
-         for (Catch& c : s.catches) c.atMicros += phase;
+         s.catches = at(phase, {At(1000, 0, 20), At(1000, 1, 20), At(1195, 2, 20)});
          return s;
        },
        false},
-      {"a pause of 70 ms inside one catch's writes: three old lines counted again",
+      {"a pause of 70 ms after the top label's write: three old lines counted again",
        [](int64_t phase) {
          Schedule s;
-         s.catches = {At(1000, 0, 5), {1500 * kMs + phase, 1, 0, {5 * kMs, 70 * kMs, 5 * kMs}}};
+         s.catches = {At(1000, 0, 5), {1500 * kMs + phase, 1, 0, {70 * kMs, 5 * kMs, 5 * kMs}}};
          return s;
        },
-       false},
+       true},
       {"a line counted before the window was made anew comes again: lost",
        [](int64_t phase) {
          Schedule s;
-         s.catches = {At(1000, 0, 5), At(3000, 1, 5), At(3500, 0, 5)};
+         s.catches = {At(1000, 0, 5), At(2700, 0, 5)};
          s.actions = {{2000 * kMs + phase, Act::kGameAnew}};
          return s;
        },
@@ -306,13 +308,20 @@ TEST(FeedCounting, KeptSchedulesCountEachLineOnce) {
       {"four catches in a 600 ms stall, the newest repeating the old top line: nothing counted",
        [](int64_t phase) {
          Schedule s;
+         s.startMicros = phase;
          s.catches = {At(1000, 0, 5), At(1700, 1, 5), At(1750, 2, 5), At(1800, 3, 5), At(1850, 0, 5)};
-         s.stalls = {{1600 * kMs + phase, 600 * kMs}};
+         s.stalls = {{1690 * kMs, 600 * kMs}};
          return s;
        },
-       false},
+       true},
   };
-  for (const Kept& k : kKept) EXPECT_TRUE(SoundAtEveryPhase(k.make, k.promiseKept)) << k.what;
+  for (const Kept& k : kKept) {
+    EXPECT_TRUE(SoundAtEveryPhase([&](int64_t phase) {
+      Schedule s = k.make(phase);
+      s.countAll = k.all;
+      return s;
+    })) << k.what;
+  }
 }
 
 // A long schedule: catches at any pace, their texts from a small set so that

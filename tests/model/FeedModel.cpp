@@ -666,7 +666,7 @@ Outcome Reader::Check() const {
     kept = kept && texts(game_.before[c]) != texts(game_.after[c]);
     kept = kept && quiet(from, to);
     kept = kept && seenAt(game_.first[c], w) && seenAt(game_.last[c] + kPromiseQuietMicros, w);
-    if (!kept) continue;
+    if (!kept && !s_.countAll) continue;
     ++out.promised;
     const int e = static_cast<int>(std::upper_bound(epochStarts_.begin(), epochStarts_.end(), game_.first[c]) -
                                    epochStarts_.begin()) -

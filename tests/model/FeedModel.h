@@ -103,6 +103,7 @@ struct Schedule {
   HoldUps holdUps;
   uint64_t seed = 0;
   int dropLine = -1;   // the catch table loses the line handed over at this place (a broken table)
+  bool countAll = false;  // every catch must count, promised or not (for kept cases)
   bool trace = false;  // keep every read in the outcome
 };
 
