@@ -305,6 +305,27 @@ TEST(FeedCounting, KeptSchedulesCountEachLineOnce) {
          return s;
        },
        true},
+      {"labels read one by one, the thread held up to 16 ms one read in ten: a feed that never stood "
+       "counted B and C twice",
+       [](int64_t) {
+         // As a search over such schedules found it (seed 992).
+         std::mt19937_64 rng(992);
+         const auto uniform = [&](int64_t lo, int64_t hi) {
+           return std::uniform_int_distribution<int64_t>(lo, hi)(rng);
+         };
+         Schedule s;
+         s.holdUps = uniform(0, 1) ? HoldUps{1 * kMs, 1} : HoldUps{16 * kMs, 10};
+         s.seed = rng();
+         s.order = uniform(0, 1) ? kTopFirst : kBottomFirst;
+         int64_t at = 1000 * kMs;
+         for (int c = 0; c < 20; ++c) {
+           at += uniform(0, 150 * kMs);
+           const int64_t gap = uniform(0, kMaxGapMicros);
+           s.catches.push_back({at, c, 0, {gap, gap, gap}});
+         }
+         return s;
+       },
+       false},
       {"four catches in a 600 ms stall, the newest repeating the old top line: nothing counted",
        [](int64_t phase) {
          Schedule s;
