@@ -45,13 +45,18 @@ void ShowOverlayWhileGameInFront() {
 // Reads the four lines and hands the settled new ones over, newest first.
 // True while a changed read waits for the one that confirms it.
 bool ReadFeed() {
-  ReadTime at{NowMicros(), 0};
-  for (int k = 0; k < 4; ++k) FeedLines[k] = ReadWindowText(FeedLineWnds[k]);
-  at.endedMicros = NowMicros();
   FishTable->SetNick(Nick);
-
-  const std::vector<std::string> lines =
-      settler.Read(PrevLines, FeedLines, reinterpret_cast<uintptr_t>(GameWnd), at);
+  // One pass over the four labels, top first; the settler asks for a second
+  // (and a third) only when the feed changed.
+  const auto pass = [] {
+    FeedRead read;
+    read.at.beganMicros = NowMicros();
+    for (int k = 0; k < 4; ++k) FeedLines[k] = ReadWindowText(FeedLineWnds[k]);
+    read.lines = FeedLines;
+    read.at.endedMicros = NowMicros();
+    return read;
+  };
+  const std::vector<std::string> lines = settler.Read(PrevLines, pass, reinterpret_cast<uintptr_t>(GameWnd));
   for (const std::string& line : lines) {
     JournalCatch(line);
     try {
