@@ -20,6 +20,20 @@ constexpr COLORREF kNewestLineColor = RGB(255, 214, 110);
 
 constexpr wchar_t kPanelClass[] = L"SimGameFeedPanel";
 
+// The line written at `step` (0 to 3) of a stepwise change.
+int StepLine(StepwiseOrder order, int step) {
+  switch (order) {
+    case StepwiseOrder::kBottomFirst:
+      return 3 - step;
+    case StepwiseOrder::kShiftThenTop:
+      return (step + 1) % 4;
+    case StepwiseOrder::kTopFirst:
+    case StepwiseOrder::kNone:
+      break;
+  }
+  return step;
+}
+
 }  // namespace
 
 void FeedPanel::Register() { ChildWindow::Register(kPanelClass, kPanelColor); }
@@ -109,7 +123,7 @@ void Feed::Show() {
 void Feed::WriteStepwise() {
   for (int step = 0; step < 4; ++step) {
     if (step > 0) Sleep(static_cast<DWORD>(gapMs_));
-    const int line = stepwise_ == StepwiseOrder::kTopFirst ? step : 3 - step;
+    const int line = StepLine(stepwise_, step);
     panels_[front_].WriteLine(line, texts_[line]);
   }
 }

@@ -82,6 +82,21 @@ std::string Catch(const char* player, const char* fish, int grams) {
   return std::string(player) + " поймал " + fish + " " + std::to_string(grams) + " грамм";
 }
 
+// A case's name for a --stepwise order: "shift-then-top" is "ShiftThenTop".
+std::string OrderName(const testing::TestParamInfo<const char*>& info) {
+  std::string name;
+  bool upper = true;
+  for (const char* c = info.param; *c; ++c) {
+    if (*c == '-') {
+      upper = true;
+    } else {
+      name += upper ? static_cast<char>(*c - 'a' + 'A') : *c;
+      upper = false;
+    }
+  }
+  return name;
+}
+
 // 16 bursts of two catches written label by label, 5 ms apart, each followed
 // by one more catch 40 to 100 ms after the burst's last write.
 class BurstTest : public CountOnceTest, public testing::WithParamInterface<const char*> {};
@@ -101,8 +116,8 @@ TEST_P(BurstTest, CountsEveryCatchOnce) {
   EXPECT_TRUE(Show({{"Аня", 24}, {"Боря", 16}, {"Вова", 8}}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Bursts, BurstTest, testing::Values("top-first", "bottom-first"),
-                         [](const auto& info) { return info.param[0] == 't' ? "TopFirst" : "BottomFirst"; });
+INSTANTIATE_TEST_SUITE_P(Bursts, BurstTest, testing::Values("top-first", "bottom-first", "shift-then-top"),
+                         OrderName);
 
 const std::vector<std::string> kFirstFeed = {Catch("Поплавок", "Леща", 1200), Catch("Поплавок", "Окуня", 400),
                                              Catch("Поплавок", "Ерша", 90),
