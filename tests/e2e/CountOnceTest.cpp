@@ -1,7 +1,8 @@
 // Every catch counted once against a game that writes its feed label by label:
-// bursts with the next catch close behind, a second game window coming up
-// above the first, and a clear or a fish name typed while a burst is written.
-// Counts are read from "Вся таблица", which shows each player's catches.
+// bursts with the next catch close behind, the same catch again and again, a
+// second game window coming up above the first, and a clear or a fish name
+// typed while a burst is written. Counts are read from "Вся таблица", which
+// shows each player's catches.
 
 #include <algorithm>
 #include <map>
@@ -118,6 +119,26 @@ TEST_P(BurstTest, CountsEveryCatchOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Bursts, BurstTest, testing::Values("top-first", "bottom-first", "shift-then-top"),
                          OrderName);
+
+// The same catch three times in a row, 400 ms apart (two fish of one weight
+// are one text), and another catch right behind the third, in four rounds:
+// every repeat counts.
+class RepeatTest : public CountOnceTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(RepeatTest, CountsEveryRepeat) {
+  std::vector<std::pair<int, std::string>> script;
+  for (int i = 0; i < 4; ++i) {
+    for (int k = 0; k < 3; ++k) script.emplace_back(400, Catch("Аня", "Окуня", 100 + i));
+    // Less than 20 ms behind: the game writes both in one go, 5 ms apart.
+    script.emplace_back(15, Catch("Боря", "Леща", 500 + i));
+  }
+  Start(L" --stepwise " + FromUtf8(GetParam()) + L" --write-gap 5" + Script(script));
+  ASSERT_TRUE(game().Resume());
+  ASSERT_TRUE(Posted(script.size()));
+  EXPECT_TRUE(Show({{"Аня", 12}, {"Боря", 4}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Repeats, RepeatTest, testing::Values("top-first", "bottom-first"), OrderName);
 
 const std::vector<std::string> kFirstFeed = {Catch("Поплавок", "Леща", 1200), Catch("Поплавок", "Окуня", 400),
                                              Catch("Поплавок", "Ерша", 90),
