@@ -20,6 +20,20 @@ constexpr COLORREF kNewestLineColor = RGB(255, 214, 110);
 
 constexpr wchar_t kPanelClass[] = L"SimGameFeedPanel";
 
+// The line written at `step` (0 to 3) of a stepwise change.
+int StepLine(StepwiseOrder order, int step) {
+  switch (order) {
+    case StepwiseOrder::kBottomFirst:
+      return 3 - step;
+    case StepwiseOrder::kShiftThenTop:
+      return (step + 1) % 4;
+    case StepwiseOrder::kTopFirst:
+    case StepwiseOrder::kNone:
+      break;
+  }
+  return step;
+}
+
 }  // namespace
 
 void FeedPanel::Register() { ChildWindow::Register(kPanelClass, kPanelColor); }
@@ -73,7 +87,7 @@ void Feed::Push(const std::vector<std::wstring>& lines) {
     // one after another.
     if (stepwise_ != StepwiseOrder::kNone) {
       if (k > 0) Sleep(static_cast<DWORD>(gapMs_));
-      WriteStepwise();
+      WriteStepwise(texts_);
     }
   }
   if (stepwise_ == StepwiseOrder::kNone) Show();
@@ -90,9 +104,13 @@ void Feed::MoveTo(int top) {
   }
 }
 
-void Feed::Show() {
+void Feed::Blank() { Write({}); }
+
+void Feed::Show() { Write(texts_); }
+
+void Feed::Write(const std::array<std::wstring, 4>& texts) {
   if (stepwise_ != StepwiseOrder::kNone) {
-    WriteStepwise();
+    WriteStepwise(texts);
     return;
   }
   const auto sinceSwap = std::chrono::steady_clock::now() - lastSwap_;
@@ -100,17 +118,17 @@ void Feed::Show() {
     Sleep(static_cast<DWORD>(std::chrono::ceil<std::chrono::milliseconds>(kSwapGap - sinceSwap).count()));
   }
   FeedPanel& back = panels_[1 - front_];
-  back.Write(texts_);
+  back.Write(texts);
   SetWindowPos(back.Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   front_ = 1 - front_;
   lastSwap_ = std::chrono::steady_clock::now();
 }
 
-void Feed::WriteStepwise() {
+void Feed::WriteStepwise(const std::array<std::wstring, 4>& texts) {
   for (int step = 0; step < 4; ++step) {
     if (step > 0) Sleep(static_cast<DWORD>(gapMs_));
-    const int line = stepwise_ == StepwiseOrder::kTopFirst ? step : 3 - step;
-    panels_[front_].WriteLine(line, texts_[line]);
+    const int line = StepLine(stepwise_, step);
+    panels_[front_].WriteLine(line, texts[line]);
   }
 }
 

@@ -57,13 +57,17 @@ class Feed {
   // Each line enters at the top and pushes the others down, oldest line first.
   void Push(const std::vector<std::wstring>& lines);
   void Set(std::array<std::wstring, 4> texts);
+  // All four lines empty, as written stepwise or in one step, until Show
+  // writes the lines back (or the next change does).
+  void Blank();
+  void Show();
 
   // Both panels to another place of the window, or back to the top.
   void MoveTo(int top);
 
  private:
-  void Show();
-  void WriteStepwise();
+  void Write(const std::array<std::wstring, 4>& texts);
+  void WriteStepwise(const std::array<std::wstring, 4>& texts);
 
   std::array<FeedPanel, 2> panels_;
   int front_ = 0;

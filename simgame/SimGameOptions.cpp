@@ -36,8 +36,9 @@ const wchar_t kUsage[] =
     L"  --scaled         scales itself for the screen's DPI (DPI-aware), like a\n"
     L"                   game that does; otherwise Windows stretches it\n"
     L"  --stepwise ORDER writes the feed's four lines one by one, as a real game\n"
-    L"                   does, ORDER top-first or bottom-first (default: all\n"
-    L"                   four change in one step)\n"
+    L"                   does, ORDER top-first, bottom-first or shift-then-top\n"
+    L"                   (lines 1 to 3 first, the top line last); without it\n"
+    L"                   all four change in one step\n"
     L"  --write-gap MS   time between two of those writes (default 5)\n"
     L"  --log FILE       adds every line shown to FILE (UTF-8), at once\n"
     L"  --help           this text\n"
@@ -70,14 +71,16 @@ bool ParseOptions(const std::vector<std::wstring>& args, Options& options, std::
     } else if (arg == L"--paused") {
       options.paused = true;
     } else if (arg == L"--stepwise") {
-      const std::wstring* order = value(L"top-first or bottom-first");
+      const std::wstring* order = value(L"top-first, bottom-first or shift-then-top");
       if (!order) return false;
       if (*order == L"top-first") {
         options.stepwise = StepwiseOrder::kTopFirst;
       } else if (*order == L"bottom-first") {
         options.stepwise = StepwiseOrder::kBottomFirst;
+      } else if (*order == L"shift-then-top") {
+        options.stepwise = StepwiseOrder::kShiftThenTop;
       } else {
-        error = L"--stepwise needs top-first or bottom-first, not \"" + *order + L"\"";
+        error = L"--stepwise needs top-first, bottom-first or shift-then-top, not \"" + *order + L"\"";
         return false;
       }
     } else if (arg == L"--log") {

@@ -10,7 +10,8 @@
 namespace simgame {
 
 enum class FeedMode { kQuiet, kRandom, kScript };
-enum class StepwiseOrder { kNone, kTopFirst, kBottomFirst };
+// kShiftThenTop: lines 1, 2 and 3 first, moving the feed down, the new top line last.
+enum class StepwiseOrder { kNone, kTopFirst, kBottomFirst, kShiftThenTop };
 
 struct Options {
   std::wstring title = L"Рыбалка — Озеро";

@@ -34,6 +34,10 @@ enum Command : uintptr_t {
   kFeedAway = 9,
   kFeedBack = 10,  // no data: the feed at the top again
   kMark = 11,      // data: a text written into the --log file as "#" and the text
+  // data: milliseconds in decimal digits, 1 to 60000. The four lines go empty
+  // and after that time come back as they were, each time written as any
+  // change is (line by line with --stepwise); nothing goes into the --log file.
+  kBlank = 12,
 };
 
 // The click target (the child at client point (1, 110)) has the window text

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <string_view>
 #include <utility>
 
@@ -12,6 +13,7 @@ namespace simgame {
 namespace {
 
 constexpr UINT_PTR kFeedTimer = 1;
+constexpr UINT_PTR kBlankTimer = 2;  // the end of a blank feed
 
 // 96-DPI pixels.
 constexpr int kTargetTop = 104;
@@ -111,6 +113,10 @@ LRESULT SimGameWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       return OnCopyData(*reinterpret_cast<const COPYDATASTRUCT*>(lParam));
     case WM_TIMER:
       if (wParam == kFeedTimer) OnFeedTimer();
+      if (wParam == kBlankTimer) {
+        KillTimer(Handle(), kBlankTimer);
+        feed_.Show();
+      }
       return 0;
     case WM_DESTROY:
       PostQuitMessage(0);
@@ -161,6 +167,14 @@ LRESULT SimGameWindow::OnCopyData(const COPYDATASTRUCT& data) {
     case kMark:
       Log({L"#" + FromUtf8(text)});
       return 1;
+    case kBlank: {
+      int ms = 0;
+      const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), ms);
+      if (error != std::errc() || end != text.data() + text.size() || ms < 1 || ms > 60'000) return 0;
+      feed_.Blank();
+      SetTimer(Handle(), kBlankTimer, static_cast<UINT>(ms), nullptr);
+      return 1;
+    }
     case kPause:
       paused_ = true;
       KillTimer(Handle(), kFeedTimer);

@@ -22,6 +22,7 @@
 #include "stats/Standings.h"
 #include "stats/uFishCount.h"
 #include "table/TablicaIds.h"
+#include "tests/support/JournalFiles.h"
 #include "tests/support/TableCounts.h"
 #include "tests/support/ZandorTest.h"
 
@@ -77,33 +78,14 @@ class CountAgainTest : public GameAndZandorTest {
 
   testing::AssertionResult Show(const Counts& want) const { return ListShows(List(), want); }
 
-  // The journal, parsed: its day files in the order of their names (a run
-  // may pass midnight), each without its byte order mark.
-  journal::ParsedJournal Journal() const {
-    const std::wstring folder = this->folder().App() + L"\\Журнал";
-    std::vector<std::wstring> names;
-    WIN32_FIND_DATAW found{};
-    const HANDLE search = FindFirstFileW((folder + L"\\*.txt").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return {};
-    do {
-      names.push_back(found.cFileName);
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-    std::sort(names.begin(), names.end());
-    std::string text;
-    for (const std::wstring& name : names) {
-      const std::string day = ReadBytes(folder + L"\\" + name).value_or("");
-      text += day.starts_with(journal::kBom) ? day.substr(journal::kBom.size()) : day;
-    }
-    return journal::ParseJournal(text);
-  }
-
   // Polls the journal until `wrong` finds nothing wrong with it, or gives
   // what it found last.
   testing::AssertionResult JournalHolds(
       const std::function<std::string(const journal::ParsedJournal&)>& wrong) const {
     std::string said;
-    if (WaitFor([&] { return (said = wrong(Journal())).empty(); })) return testing::AssertionSuccess();
+    if (WaitFor([&] { return (said = wrong(ReadJournal(folder()))).empty(); })) {
+      return testing::AssertionSuccess();
+    }
     return testing::AssertionFailure() << said;
   }
 

@@ -1,7 +1,8 @@
 // Every catch counted once against a game that writes its feed label by label:
-// bursts with the next catch close behind, a second game window coming up
-// above the first, and a clear or a fish name typed while a burst is written.
-// Counts are read from "Вся таблица", which shows each player's catches.
+// bursts with the next catch close behind, the same catch again and again,
+// the feed blanked and back, a second game window coming up above the first,
+// and a clear or a fish name typed while a burst is written. Counts are read
+// from "Вся таблица", which shows each player's catches.
 
 #include <algorithm>
 #include <map>
@@ -14,6 +15,7 @@
 #include "app/MainIds.h"
 #include "overlay/UlovIds.h"
 #include "table/TablicaIds.h"
+#include "tests/support/JournalFiles.h"
 #include "tests/support/TableCounts.h"
 #include "tests/support/ZandorTest.h"
 
@@ -74,12 +76,36 @@ class CountOnceTest : public GameAndZandorTest {
     return testing::AssertionFailure() << "the game posted:\n" << posted;
   }
 
+  // The journal's catch lines, oldest first.
+  std::vector<std::string> JournalCatches() const {
+    std::vector<std::string> lines;
+    for (const journal::Entry& entry : ReadJournal(folder()).entries) {
+      if (!entry.mark) lines.push_back(ToUtf8(win::FromCp1251(entry.feedLine)));
+    }
+    return lines;
+  }
+
  private:
   HWND table_ = nullptr;
 };
 
 std::string Catch(const char* player, const char* fish, int grams) {
   return std::string(player) + " поймал " + fish + " " + std::to_string(grams) + " грамм";
+}
+
+// A case's name for a --stepwise order: "shift-then-top" is "ShiftThenTop".
+std::string OrderName(const testing::TestParamInfo<const char*>& info) {
+  std::string name;
+  bool upper = true;
+  for (const char* c = info.param; *c; ++c) {
+    if (*c == '-') {
+      upper = true;
+    } else {
+      name += upper ? static_cast<char>(*c - 'a' + 'A') : *c;
+      upper = false;
+    }
+  }
+  return name;
 }
 
 // 16 bursts of two catches written label by label, 5 ms apart, each followed
@@ -101,12 +127,61 @@ TEST_P(BurstTest, CountsEveryCatchOnce) {
   EXPECT_TRUE(Show({{"Аня", 24}, {"Боря", 16}, {"Вова", 8}}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Bursts, BurstTest, testing::Values("top-first", "bottom-first"),
-                         [](const auto& info) { return info.param[0] == 't' ? "TopFirst" : "BottomFirst"; });
+INSTANTIATE_TEST_SUITE_P(Bursts, BurstTest, testing::Values("top-first", "bottom-first", "shift-then-top"),
+                         OrderName);
+
+// The same catch three times in a row, 400 ms apart (two fish of one weight
+// are one text), and another catch right behind the third, in four rounds:
+// every repeat counts.
+class RepeatTest : public CountOnceTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(RepeatTest, CountsEveryRepeat) {
+  std::vector<std::pair<int, std::string>> script;
+  for (int i = 0; i < 4; ++i) {
+    for (int k = 0; k < 3; ++k) script.emplace_back(400, Catch("Аня", "Окуня", 100 + i));
+    // Less than 20 ms behind: the game writes both in one go, 5 ms apart.
+    script.emplace_back(15, Catch("Боря", "Леща", 500 + i));
+  }
+  Start(L" --stepwise " + FromUtf8(GetParam()) + L" --write-gap 5" + Script(script));
+  ASSERT_TRUE(game().Resume());
+  ASSERT_TRUE(Posted(script.size()));
+  EXPECT_TRUE(Show({{"Аня", 12}, {"Боря", 4}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Repeats, RepeatTest, testing::Values("top-first", "bottom-first"), OrderName);
 
 const std::vector<std::string> kFirstFeed = {Catch("Поплавок", "Леща", 1200), Catch("Поплавок", "Окуня", 400),
                                              Catch("Поплавок", "Ерша", 90),
                                              Catch("Поплавок", "Карася", 1000)};
+
+// The game blanks its feed, every label written empty, and 300 ms later
+// writes the same four lines back: nothing counts again, and no empty line
+// goes into the journal.
+class BlankTest : public CountOnceTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(BlankTest, CountsNothingAgain) {
+  Start(L" --stepwise " + FromUtf8(GetParam()) + L" --write-gap 5", kFirstFeed);
+  ASSERT_TRUE(Show({{"Поплавок", 4}}));
+
+  ASSERT_TRUE(game().Blank(300ms));
+  ASSERT_TRUE(WaitFor([&] { return GameLine(0) == kFirstFeed[0] && GameLine(3) == kFirstFeed[3]; }))
+      << "the feed did not come back";
+  // A new line over them: once it counts, so has any line that came back.
+  const std::string next = Catch("Леска", "Щуку", 3000);
+  ASSERT_TRUE(game().PushLine(next));
+  EXPECT_TRUE(Show({{"Поплавок", 4}, {"Леска", 1}}));
+
+  // The lines of one read go into the journal newest first: the new line may
+  // not be the last.
+  std::vector<std::string> caught;
+  ASSERT_TRUE(WaitFor([&] { return caught = JournalCatches(), std::ranges::count(caught, next) > 0; }))
+      << "the journal has no \"" << next << "\"";
+  std::string listed;
+  for (const std::string& line : caught) listed += "  \"" + line + "\"\n";
+  EXPECT_EQ(std::ranges::count(caught, ""), 0) << "the journal's catch lines:\n" << listed;
+}
+
+INSTANTIATE_TEST_SUITE_P(Blanks, BlankTest, testing::Values("top-first", "bottom-first"), OrderName);
 
 // Another window of the game's class comes up above the first with lines of
 // its own, and goes again: each window's lines count once.

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
 
 #include "simgame/SimGameProtocol.h"
 
@@ -69,6 +70,9 @@ bool SimGame::Resume() { return Send(simgame::kResume); }
 bool SimGame::FeedAway(bool withPanel) { return Send(simgame::kFeedAway, withPanel ? "panel" : ""); }
 bool SimGame::FeedBack() { return Send(simgame::kFeedBack); }
 bool SimGame::Mark(std::string_view utf8) { return Send(simgame::kMark, utf8); }
+bool SimGame::Blank(std::chrono::milliseconds time) {
+  return Send(simgame::kBlank, std::to_string(time.count()));
+}
 
 std::string SimGame::ClickTargetText() const { return Text(ClickTarget()); }
 

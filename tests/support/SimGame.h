@@ -3,6 +3,7 @@
 // Drives the simulated game for the feed tests: starts SimGame.exe, finds its
 // window and sends it the WM_COPYDATA commands of its protocol.
 
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,8 @@ class SimGame {
   bool FeedAway(bool withPanel);
   bool FeedBack();
   bool Mark(std::string_view utf8);  // a "#" line in the --log file
+  // The four lines empty for `time`, then back as they were.
+  bool Blank(std::chrono::milliseconds time);
 
   // "Щелчки: N x,y ..." of the click target.
   std::string ClickTargetText() const;
