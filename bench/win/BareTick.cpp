@@ -11,7 +11,7 @@ constexpr POINT kFeedLinePoints[4] = {{522, 19}, {522, 38}, {522, 58}, {522, 77}
 
 }  // namespace
 
-int BareTick(const BareWindows& windows) {
+int BareTick(const BareWindows& windows, int passes) {
   // The overlay is showing already in a steady state, so it is not shown again.
   const HWND front = GetForegroundWindow();
   if (front == windows.game || front == windows.overlay || front == windows.main) {
@@ -42,7 +42,9 @@ int BareTick(const BareWindows& windows) {
   HWND lines[4];
   for (int k = 0; k < 4; ++k) lines[k] = ChildWindowFromPoint(panel, kFeedLinePoints[k]);
   wchar_t text[kTextBuffer];
-  for (HWND line : lines) GetWindowTextW(line, text, kTextBuffer);
+  for (int pass = 0; pass < passes; ++pass) {
+    for (HWND line : lines) GetWindowTextW(line, text, kTextBuffer);
+  }
   return passed;
 }
 

@@ -14,7 +14,8 @@ struct BareWindows {
   HWND game = nullptr;  // the walk stops here
 };
 
-// Returns how many top-level windows the walk passed before the game.
-int BareTick(const BareWindows& windows);
+// Returns how many top-level windows the walk passed before the game. A tick
+// that finds the feed changed reads its four lines again: `passes` 2.
+int BareTick(const BareWindows& windows, int passes = 1);
 
 }  // namespace zandor::bench

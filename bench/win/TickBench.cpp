@@ -1,6 +1,7 @@
 // TickBench: what one tick of the feed watcher costs when the feed has not
-// changed, with the game behind 40 other top-level windows, beside a bare loop
-// that makes only the platform calls such a tick makes. run-tick-bench.sh
+// changed, and when it has (the lines read twice), with the game behind 40
+// other top-level windows, beside a bare loop that makes only the platform
+// calls such a tick makes. run-tick-bench.sh
 // drives it; the other modes are the pieces that script needs to measure the
 // running Zandor.exe.
 //
@@ -277,6 +278,30 @@ int RunTickBench(const std::wstring& simGame) {
   }
   if (PrevLines != handedOver || GameWnd != game) throw std::runtime_error("a timed tick saw a change");
 
+  // A tick that finds the feed changed reads the four lines a second time.
+  // The count started afresh before each makes the same lines a change
+  // (without handing anything over: the tick only reads them twice and waits
+  // for the confirming read, which is dropped).
+  std::vector<double> changedMicros, bareTwiceMicros;
+  for (int i = 0; i < kTicks; ++i) {
+    DropFeedChange();
+    PrevLines[0].clear();
+    if (i % 2 == 0) {
+      changedMicros.push_back(TimeOne(WatchFeedTick));
+      bareTwiceMicros.push_back(TimeOne([&] { BareTick(bare, 2); }));
+    } else {
+      bareTwiceMicros.push_back(TimeOne([&] { BareTick(bare, 2); }));
+      changedMicros.push_back(TimeOne(WatchFeedTick));
+    }
+    if ((i + 1) % kTicksBetweenMessages == 0) PumpMessages();
+  }
+  DropFeedChange();
+  for (bool confirming = WatchFeedTick(); confirming;) {
+    Sleep(ids::kFeedConfirmDelay);
+    confirming = ConfirmFeedChange();
+  }
+  if (PrevLines != handedOver) throw std::runtime_error("the lines were not counted again");
+
   const Figures tick = Summarize(tickMicros);
   const Figures base = Summarize(bareMicros);
   const Figures journal = Summarize(journalMicros);
@@ -286,8 +311,14 @@ int RunTickBench(const std::wstring& simGame) {
   std::printf("%-24s %12s %12s\n", "", "median [us]", "p90 [us]");
   std::printf("%-24s %12.1f %12.1f\n", "unchanged tick", tick.median, tick.p90);
   std::printf("%-24s %12.1f %12.1f\n", "bare calls", base.median, base.p90);
-  std::printf("%-24s %12.3f %12.3f   (target: at most 1.15)\n", "tick / bare", tick.median / base.median,
+  std::printf("%-24s %12.3f %12.3f   (target: at most 1.01)\n", "tick / bare", tick.median / base.median,
               tick.p90 / base.p90);
+  const Figures changed = Summarize(changedMicros);
+  const Figures bareTwice = Summarize(bareTwiceMicros);
+  std::printf("%-24s %12.1f %12.1f\n", "changed tick (2 passes)", changed.median, changed.p90);
+  std::printf("%-24s %12.1f %12.1f\n", "bare calls, 2 passes", bareTwice.median, bareTwice.p90);
+  std::printf("%-24s %12.3f %12.3f\n", "changed / bare, 2 passes", changed.median / bareTwice.median,
+              changed.p90 / bareTwice.p90);
   std::printf("%-24s %12.1f %12.1f   (a journal disk taking %d ms a write)\n", "tick + journal line",
               journal.median, journal.p90, kJournalDiskMs);
   std::printf("%-24s %12.3f %12.3f\n", "tick + journal / bare", journal.median / base.median,
