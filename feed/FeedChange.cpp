@@ -136,7 +136,9 @@ int FeedSettler::NewLines(const FeedTexts& now) const {
       std::none_of(now.begin() + 1, now.end(), [&](const std::string& line) { return line.empty() || known(line); })) {
     return 4;
   }
-  int k = 0;
+  // The top label only ever gets the game's newest catch: a top line other
+  // than the one remembered is new, whatever lines had the same text before.
+  int k = !now[0].empty() && now[0] != remembered_[0] ? 1 : 0;
   while (k < 4 && (now[k].empty() || !known(now[k]))) ++k;
   return k;
 }
