@@ -78,14 +78,6 @@ std::optional<FeedRead> SecondPass(const FeedRead& first, const FeedSettler::Pas
 
 }  // namespace
 
-int NewLineCount(const RememberedTexts& prev, const FeedTexts& now) {
-  if (prev[0] == now[0] && prev[1] == now[1] && prev[2] == now[2]) return 0;
-  for (int k = 1; k <= 3; ++k) {
-    if (prev[0] == now[k]) return k;
-  }
-  return 4;
-}
-
 void FeedSettler::SwitchTo(uintptr_t window) {
   // The lines of the window left stay for its return; a window not seen
   // before starts from them: the game's window made anew shows the same feed.

@@ -14,10 +14,6 @@
 
 namespace zandor {
 
-// 0 when the top three lines are as remembered; otherwise 1 to 3 when the old
-// top line now stands at that index, and 4 when it is not among them.
-int NewLineCount(const RememberedTexts& prev, const FeedTexts& now);
-
 // When a read of the four lines began and when it ended, on a monotonic clock.
 struct ReadTime {
   int64_t beganMicros = 0;

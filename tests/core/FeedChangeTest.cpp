@@ -5,32 +5,6 @@
 namespace zandor {
 namespace {
 
-struct ChangeCase {
-  const char* what;
-  RememberedTexts prev;
-  FeedTexts now;
-  int newLines;
-};
-
-const ChangeCase kCases[] = {
-    {"unchanged", {"A", "B", "C"}, {"A", "B", "C", "D"}, 0},
-    {"only the bottom line differs", {"A", "B", "C"}, {"A", "B", "C", "X"}, 0},
-    {"one new line", {"A", "B", "C"}, {"X", "A", "B", "C"}, 1},
-    {"two new lines", {"A", "B", "C"}, {"X", "Y", "A", "B"}, 2},
-    {"three new lines", {"A", "B", "C"}, {"X", "Y", "Z", "A"}, 3},
-    {"four or more", {"A", "B", "C"}, {"W", "X", "Y", "Z"}, 4},
-    {"a repeat of the top line", {"A", "B", "C"}, {"A", "A", "B", "C"}, 1},
-    {"the old top twice below: the upper decides", {"A", "B", "C"}, {"X", "Y", "A", "A"}, 2},
-    {"top unchanged, line below differs", {"A", "B", "C"}, {"A", "X", "C", "D"}, 4},
-    {"first tick after start", {"", "", ""}, {"A", "B", "C", "D"}, 4},
-    {"after clear: the first empty line below", {"", "B", "C"}, {"A", "B", "", "D"}, 2},
-    {"game gone", {"A", "B", "C"}, {"", "", "", ""}, 4},
-};
-
-TEST(FeedChange, CountsNewLinesByWhereTheOldTopLineStandsNow) {
-  for (const ChangeCase& c : kCases) EXPECT_EQ(NewLineCount(c.prev, c.now), c.newLines) << c.what;
-}
-
 // Reads of one game window, each 50 ms after the one before (longer than the
 // game takes between two of its writes), after the feed A B C D was counted,
 // and the lines each hands over.
