@@ -303,7 +303,11 @@ class Reader {
   uintptr_t Handle(int64_t t) const { return front_.At(t) == 0 ? game_.handle.At(t) : 0x20020; }
   void Handle(const Event& e);
   void ReadFeed(int64_t now);
+  using Counts = std::vector<std::map<std::string, int>>;  // per count, per text
   Outcome Check() const;
+  void CheckShown(const Counts& handed, Outcome& out) const;
+  void CheckTable(Outcome& out) const;
+  void CheckPromise(const Counts& handed, Outcome& out) const;
 
   const Schedule& s_;
   const Game& game_;
@@ -472,16 +476,31 @@ Outcome Reader::Check() const {
   Outcome out;
   out.trace = trace_;
   out.catches = static_cast<int>(s_.catches.size());
-
-  // Each count's span, and how often each text was handed over in it.
-  const int counts = static_cast<int>(epochStarts_.size());
-  const auto countEnd = [&](int e) { return e + 1 < counts ? epochStarts_[e + 1] : INT64_MAX; };
-  std::vector<std::map<std::string, int>> handed(counts);
+  // How often each text was handed over in each count.
+  std::vector<std::map<std::string, int>> handed(epochStarts_.size());
   for (const Handed& h : handed_) {
     if (h.line.empty()) out.faults.push_back("an empty line handed over at " + Micros(h.at) + " ms");
     ++handed[h.epoch][h.line];
   }
+  // Catches counted, by text: at most as many as were written.
+  {
+    std::map<std::string, int> written, all;
+    for (const Catch& c : s_.catches) ++written[CatchText(c.text)];
+    for (const Handed& h : handed_) ++all[h.line];
+    for (const auto& [text, n] : written) out.counted += std::min(n, all[text]);
+  }
 
+  CheckShown(handed, out);
+  CheckTable(out);
+  CheckPromise(handed, out);
+  return out;
+}
+
+// In each count (from one clear or mode change to the next), no text handed
+// over more often than lines with it were shown meanwhile.
+void Reader::CheckShown(const Counts& handed, Outcome& out) const {
+  const int counts = static_cast<int>(epochStarts_.size());
+  const auto countEnd = [&](int e) { return e + 1 < counts ? epochStarts_[e + 1] : INT64_MAX; };
   // How many lines with each text each count could see: those shown on a
   // label of a game window at some moment of the count.
   std::vector<std::map<std::string, int>> shown(counts);
@@ -545,43 +564,40 @@ Outcome Reader::Check() const {
     }
   }
 
-  // Catches counted, by text: at most as many as were written.
-  {
-    std::map<std::string, int> written, all;
-    for (const Catch& c : s_.catches) ++written[CatchText(c.text)];
-    for (const Handed& h : handed_) ++all[h.line];
-    for (const auto& [text, n] : written) out.counted += std::min(n, all[text]);
-  }
+}
 
   // The catch table holds what the last count handed over: an entry for each
   // player, with their number of lines, and the user's own number (a table
   // that lost a line shows here).
-  {
-    std::map<std::string, int> perPlayer;
-    int own = 0;
-    for (const Handed& h : handed_) {
-      if (h.epoch != epoch_ || ParseWeight(h.line) == 0) continue;
-      ++perPlayer[PlayerOf(h.line)];
-      own += PlayerOf(h.line) == kNick;
-    }
-    out.tableEntries = table_.Count();
-    if (table_.Count() != static_cast<int>(perPlayer.size())) {
-      out.faults.push_back("the table has " + std::to_string(table_.Count()) + " players, " +
-                           std::to_string(perPlayer.size()) + " were handed over");
-    }
-    for (int i = 0; i < table_.Count(); ++i) {
-      const std::string player = PlayerOf(table_.BestLine(i));
-      if (perPlayer[player] != table_.CatchCount(i)) {
-        out.faults.push_back("the table gives " + player + " " + std::to_string(table_.CatchCount(i)) +
-                             " catches, " + std::to_string(perPlayer[player]) + " were handed over");
-      }
-    }
-    if (table_.OwnCount() != own) {
-      out.faults.push_back("the table gives the user " + std::to_string(table_.OwnCount()) + " catches, " +
-                           std::to_string(own) + " were handed over");
+void Reader::CheckTable(Outcome& out) const {
+  std::map<std::string, int> perPlayer;
+  int own = 0;
+  for (const Handed& h : handed_) {
+    if (h.epoch != epoch_ || ParseWeight(h.line) == 0) continue;
+    ++perPlayer[PlayerOf(h.line)];
+    own += PlayerOf(h.line) == kNick;
+  }
+  out.tableEntries = table_.Count();
+  if (table_.Count() != static_cast<int>(perPlayer.size())) {
+    out.faults.push_back("the table has " + std::to_string(table_.Count()) + " players, " +
+                         std::to_string(perPlayer.size()) + " were handed over");
+  }
+  for (int i = 0; i < table_.Count(); ++i) {
+    const std::string player = PlayerOf(table_.BestLine(i));
+    if (perPlayer[player] != table_.CatchCount(i)) {
+      out.faults.push_back("the table gives " + player + " " + std::to_string(table_.CatchCount(i)) +
+                           " catches, " + std::to_string(perPlayer[player]) + " were handed over");
     }
   }
+  if (table_.OwnCount() != own) {
+    out.faults.push_back("the table gives the user " + std::to_string(table_.OwnCount()) + " catches, " +
+                         std::to_string(own) + " were handed over");
+  }
+}
 
+// Every catch the promise covers handed over in its count.
+void Reader::CheckPromise(const Counts& handed, Outcome& out) const {
+  const int counts = static_cast<int>(epochStarts_.size());
   // What the reader saw at a moment: the statistics on and this window in front.
   const auto seenAt = [&](int64_t t, int window) {
     return stats_.At(t) && present_.At(t) && front_.At(t) == window;
@@ -682,7 +698,6 @@ Outcome Reader::Check() const {
                            std::to_string(e) + ", handed over " + std::to_string(got) + " times");
     }
   }
-  return out;
 }
 
 }  // namespace
