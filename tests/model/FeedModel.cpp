@@ -661,7 +661,10 @@ void Reader::CheckPromise(const Counts& handed, Outcome& out) const {
       return false;
     };
     const bool repeat = changesNothing(c) || (after && changesNothing(*after));
-    const int64_t onTop = (repeat ? kPromiseRepeatTopMicros : kPromiseTopMicros) + stall;
+    // A read held up between its labels may fall across a write and need
+    // another: the catch stays on top as much longer as three hold-ups.
+    const int64_t onTop =
+        (repeat ? kPromiseRepeatTopMicros : kPromiseTopMicros) + stall + 3 * std::max<int64_t>(s_.holdUps.maxMicros, 0);
     const bool heldUpLittle = s_.holdUps.maxMicros <= 1'000 ||
                               (s_.holdUps.maxMicros <= kPromiseHoldUpMicros && s_.holdUps.oneIn >= 10);
     bool kept = from >= s_.startMicros + kTickMicros && stall <= kPromiseStallMicros && heldUpLittle;

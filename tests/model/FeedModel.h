@@ -130,7 +130,8 @@ struct Outcome {
 // kPromiseQuietMicros of its writes. The interface thread may be held up
 // meanwhile for up to kPromiseStallMicros at a stretch (the catch then needs
 // as much longer on top), and between two label reads for up to 1 ms, or up
-// to kPromiseHoldUpMicros one read in ten. Nothing is promised of lines
+// to kPromiseHoldUpMicros one read in ten (the catch then needs three such
+// hold-ups longer on top). Nothing is promised of lines
 // shown before the statistics went on.
 inline constexpr int64_t kPromiseTopMicros = 110'000;
 inline constexpr int64_t kPromiseRepeatTopMicros = 400'000;
