@@ -82,15 +82,15 @@ void FeedSettler::SwitchTo(uintptr_t window) {
   // The lines of the window left stay for its return; a window not seen
   // before starts from them: the game's window made anew shows the same feed.
   const auto known = std::find_if(others_.begin(), others_.end(), [&](const Remembered& r) { return r.window == window; });
-  const FeedTexts left = remembered_;
+  Remembered left{window_, remembered_, earlier_, hidden_};
   if (known != others_.end()) {
     remembered_ = known->lines;
-    earlier_.clear();
-    hidden_.clear();
+    earlier_ = known->earlier;
+    hidden_ = known->hidden;
     others_.erase(known);
   }
   std::erase_if(others_, [&](const Remembered& r) { return r.window == window_; });
-  others_.push_back({window_, left});
+  others_.push_back(std::move(left));
   if (others_.size() > kWindowsKept) others_.erase(others_.begin());
   window_ = window;
   Forget();
@@ -153,24 +153,45 @@ void FeedSettler::Remember(const FeedTexts& lines) {
 std::vector<std::string> FeedSettler::Accept(const FeedTexts& lines) {
   const int k = NewLines(lines);
   std::vector<std::string> fresh;
-  for (int i = 0; i < k; ++i) {
-    if (!lines[i].empty()) fresh.push_back(lines[i]);
+  for (int i = 0; i < 4; ++i) {
+    if (!lines[i].empty() && (i < k || Inserted(lines, i))) fresh.push_back(lines[i]);
   }
   Remember(lines);
   return fresh;
 }
 
+bool FeedSettler::Inserted(const FeedTexts& lines, int i) const {
+  // A line never seen between two lines that stood one over the other in
+  // the feed remembered came between them: the catch before the one counted
+  // on top, which a read amid the writes never showed (the feed remembered
+  // then was taken to stand as the counted line over the lines before).
+  if (i < 1 || i > 2 || lines[i].empty()) return false;
+  const auto in = [](const auto& feed, const std::string& line) {
+    return std::find(feed.begin(), feed.end(), line) != feed.end();
+  };
+  if (in(remembered_, lines[i]) || in(hidden_, lines[i]) ||
+      std::any_of(earlier_.begin(), earlier_.end(), [&](const FeedTexts& feed) { return in(feed, lines[i]); })) {
+    return false;
+  }
+  for (int p = 0; p + 1 < 4; ++p) {
+    if (remembered_[p] == lines[i - 1] && remembered_[p + 1] == lines[i + 1] && !lines[i - 1].empty()) return true;
+  }
+  return false;
+}
+
 int FeedSettler::MovedOnLines(const FeedTexts& lines) const {
   // The read may have fallen amid the game's writes: a label under the top
   // that still shows what it showed before may not have been written yet.
-  // Unless the read is the remembered feed shifted down, with every label
-  // under the top changed, only the top line counts.
+  // A shift of the remembered feed counts only when every label under the
+  // top changed; otherwise the top line and the lines above the first one
+  // seen before count.
   int k = NewLines(lines);
-  const bool shifted = k < 3 && std::equal(lines.begin() + k, lines.end(), remembered_.begin());
-  for (int i = 1; i < 4; ++i) {
-    if (lines[i] == remembered_[i]) k = 1;
+  if (k < 3 && std::equal(lines.begin() + k, lines.end(), remembered_.begin())) {
+    for (int i = 1; i < 4; ++i) {
+      if (lines[i] == remembered_[i]) k = 1;
+    }
   }
-  if (!shifted) k = 1;
+  k = std::max(k, 1);
   // Two alike, one over the other: the upper label may not have been
   // written yet and show the line under it a second time.
   for (int i = 1; i <= k && i < 4; ++i) {

@@ -74,12 +74,15 @@ class FeedSettler {
   struct Remembered {
     uintptr_t window;
     FeedTexts lines;
+    std::vector<FeedTexts> earlier;
+    std::vector<std::string> hidden;
   };
 
   void SwitchTo(uintptr_t window);
   int NewLines(const FeedTexts& now) const;
   void Remember(const FeedTexts& lines);
   std::vector<std::string> Accept(const FeedTexts& lines);
+  bool Inserted(const FeedTexts& lines, int i) const;
   // A read whose top line moved on before it could be confirmed: how many
   // of its lines are surely new, and those lines counted.
   int MovedOnLines(const FeedTexts& lines) const;

@@ -74,7 +74,7 @@ TEST(FeedCounting, TheTableCheckSeesATableThatLosesALine) {
 // Bursts of one to four catches, distinct or one text repeated, in every
 // order the game may write its labels, against the reader's phase: nothing
 // handed over more often than shown, and a burst of up to two distinct
-// catches counted whole when the next catch comes 100 ms after it.
+// catches counted whole when the next catch comes 40 ms after it.
 TEST(FeedCounting, BurstsInEveryWriteOrderCountNothingTwice) {
   int runs = 0;
   for (const WriteOrder& order : AllWriteOrders()) {
@@ -91,7 +91,7 @@ TEST(FeedCounting, BurstsInEveryWriteOrderCountNothingTwice) {
                                                   t.trace = true;
                                                   return t;
                                                 }()));
-                if (burst <= 2 && next >= 100 && !same) {
+                if (burst <= 2 && !same) {
                   ASSERT_EQ(out.counted, out.catches) << Describe(s);
                 }
                 ++runs;
