@@ -236,6 +236,76 @@ TEST(FeedCounting, SteadyStreamsAtAnyPaceCountNothingTwice) {
   }
 }
 
+// A long schedule: catches at any pace, their texts from a small set so that
+// repeats are common, written in any order with gaps the game keeps (under
+// 40 ms) or now and then a pause beyond that; blanks, the player's and the
+// system's doings, stalls of the thread and hold-ups between label reads.
+Schedule RandomSchedule(std::mt19937_64& rng) {
+  const auto uniform = [&](int64_t lo, int64_t hi) { return std::uniform_int_distribution<int64_t>(lo, hi)(rng); };
+  Schedule s;
+  const std::vector<WriteOrder> orders = AllWriteOrders();
+  s.order = uniform(0, 2) ? orders[uniform(0, 1) ? 0 : 23] : orders[uniform(0, 23)];
+  s.windowsTimers = uniform(0, 3) != 0;
+  s.stepPhaseMicros = uniform(0, 15'624);
+  s.startMicros = uniform(0, 200 * kMs);
+  s.seed = rng();
+  switch (uniform(0, 3)) {
+    case 0:
+      break;
+    case 1:
+      s.holdUps = {1 * kMs, 1};
+      break;
+    case 2:
+      s.holdUps = {16 * kMs, 10};
+      break;
+    default:
+      s.holdUps = {uniform(1, 200) * kMs, static_cast<int>(uniform(1, 20))};
+      break;
+  }
+  const int64_t pace = uniform(1, 4) * 100 * kMs;  // a catch every so often, on average
+  int64_t at = 500 * kMs;
+  const int catches = static_cast<int>(uniform(5, 40));
+  // Now and then every catch a line of its own, so that pauses beyond the
+  // promise are held to counting nothing twice too.
+  const int texts = uniform(0, 3) ? static_cast<int>(uniform(2, 8)) : 1000;
+  bool other = false;
+  int text = 0;
+  for (int c = 0; c < catches; ++c) {
+    at += uniform(0, 2 * pace);
+    if (uniform(0, 5) == 0) at -= std::min<int64_t>(at - 500 * kMs, uniform(0, 60 * kMs));  // a burst
+    if (texts == 1000) {
+      text = c;
+    } else if (uniform(0, 2) != 0) {
+      text = static_cast<int>(uniform(0, texts - 1));  // else the same line again
+    }
+    const int64_t g = uniform(0, kMaxGapMicros);
+    Catch ct{at, text, other && uniform(0, 2) == 0 ? 1 : 0,
+             uniform(0, 1) ? std::array<int64_t, 3>{g, g, g}
+                           : std::array<int64_t, 3>{uniform(0, kMaxGapMicros), uniform(0, kMaxGapMicros),
+                                                    uniform(0, kMaxGapMicros)}};
+    if (uniform(0, 7) == 0) ct.gapsMicros[uniform(0, 2)] = uniform(40 * kMs, 300 * kMs);  // a pause
+    s.catches.push_back(ct);
+    if (uniform(0, 15) == 0) {
+      static constexpr Act kActs[] = {Act::kClear,     Act::kMode,      Act::kStatsOff,
+                                      Act::kStatsOn,   Act::kGameGone,  Act::kGameBack,
+                                      Act::kOtherGame, Act::kFirstGame, Act::kGameAnew};
+      const Act act = kActs[uniform(0, std::size(kActs) - 1)];
+      s.actions.push_back({at + uniform(-100 * kMs, 100 * kMs), act});
+      other = other || act == Act::kOtherGame;
+    }
+    if (uniform(0, 15) == 0) {
+      s.blanks.push_back({at + uniform(-100 * kMs, 100 * kMs), uniform(0, 1) ? uniform(0, 300 * kMs)
+                                                                            : uniform(0, 3000 * kMs),
+                          uniform(0, 20 * kMs), uniform(0, 3) == 0});
+    }
+    if (uniform(0, 10) == 0) {
+      s.stalls.push_back({at + uniform(-100 * kMs, 100 * kMs),
+                          uniform(0, 10) ? uniform(1, 100 * kMs) : uniform(100 * kMs, 5000 * kMs)});
+    }
+  }
+  return s;
+}
+
 // Schedules that once counted lines twice or lost them, kept as they
 // printed, each at every phase of the reader: nothing handed over more often
 // than shown, every catch the promise covers counted, and where `all`, every
@@ -326,6 +396,13 @@ TEST(FeedCounting, KeptSchedulesCountEachLineOnce) {
          return s;
        },
        false},
+      {"a catch's writes paused after its top line, the line under it hidden meanwhile: counted again when it "
+       "showed",
+       [](int64_t) {
+         std::mt19937_64 rng(50749);  // a random schedule that once did so
+         return RandomSchedule(rng);
+       },
+       false},
       {"four catches in a 600 ms stall, the newest repeating the old top line: nothing counted",
        [](int64_t phase) {
          Schedule s;
@@ -343,76 +420,6 @@ TEST(FeedCounting, KeptSchedulesCountEachLineOnce) {
       return s;
     })) << k.what;
   }
-}
-
-// A long schedule: catches at any pace, their texts from a small set so that
-// repeats are common, written in any order with gaps the game keeps (under
-// 40 ms) or now and then a pause beyond that; blanks, the player's and the
-// system's doings, stalls of the thread and hold-ups between label reads.
-Schedule RandomSchedule(std::mt19937_64& rng) {
-  const auto uniform = [&](int64_t lo, int64_t hi) { return std::uniform_int_distribution<int64_t>(lo, hi)(rng); };
-  Schedule s;
-  const std::vector<WriteOrder> orders = AllWriteOrders();
-  s.order = uniform(0, 2) ? orders[uniform(0, 1) ? 0 : 23] : orders[uniform(0, 23)];
-  s.windowsTimers = uniform(0, 3) != 0;
-  s.stepPhaseMicros = uniform(0, 15'624);
-  s.startMicros = uniform(0, 200 * kMs);
-  s.seed = rng();
-  switch (uniform(0, 3)) {
-    case 0:
-      break;
-    case 1:
-      s.holdUps = {1 * kMs, 1};
-      break;
-    case 2:
-      s.holdUps = {16 * kMs, 10};
-      break;
-    default:
-      s.holdUps = {uniform(1, 200) * kMs, static_cast<int>(uniform(1, 20))};
-      break;
-  }
-  const int64_t pace = uniform(1, 4) * 100 * kMs;  // a catch every so often, on average
-  int64_t at = 500 * kMs;
-  const int catches = static_cast<int>(uniform(5, 40));
-  // Now and then every catch a line of its own, so that pauses beyond the
-  // promise are held to counting nothing twice too.
-  const int texts = uniform(0, 3) ? static_cast<int>(uniform(2, 8)) : 1000;
-  bool other = false;
-  int text = 0;
-  for (int c = 0; c < catches; ++c) {
-    at += uniform(0, 2 * pace);
-    if (uniform(0, 5) == 0) at -= std::min<int64_t>(at - 500 * kMs, uniform(0, 60 * kMs));  // a burst
-    if (texts == 1000) {
-      text = c;
-    } else if (uniform(0, 2) != 0) {
-      text = static_cast<int>(uniform(0, texts - 1));  // else the same line again
-    }
-    const int64_t g = uniform(0, kMaxGapMicros);
-    Catch ct{at, text, other && uniform(0, 2) == 0 ? 1 : 0,
-             uniform(0, 1) ? std::array<int64_t, 3>{g, g, g}
-                           : std::array<int64_t, 3>{uniform(0, kMaxGapMicros), uniform(0, kMaxGapMicros),
-                                                    uniform(0, kMaxGapMicros)}};
-    if (uniform(0, 7) == 0) ct.gapsMicros[uniform(0, 2)] = uniform(40 * kMs, 300 * kMs);  // a pause
-    s.catches.push_back(ct);
-    if (uniform(0, 15) == 0) {
-      static constexpr Act kActs[] = {Act::kClear,     Act::kMode,      Act::kStatsOff,
-                                      Act::kStatsOn,   Act::kGameGone,  Act::kGameBack,
-                                      Act::kOtherGame, Act::kFirstGame, Act::kGameAnew};
-      const Act act = kActs[uniform(0, std::size(kActs) - 1)];
-      s.actions.push_back({at + uniform(-100 * kMs, 100 * kMs), act});
-      other = other || act == Act::kOtherGame;
-    }
-    if (uniform(0, 15) == 0) {
-      s.blanks.push_back({at + uniform(-100 * kMs, 100 * kMs), uniform(0, 1) ? uniform(0, 300 * kMs)
-                                                                            : uniform(0, 3000 * kMs),
-                          uniform(0, 20 * kMs), uniform(0, 3) == 0});
-    }
-    if (uniform(0, 10) == 0) {
-      s.stalls.push_back({at + uniform(-100 * kMs, 100 * kMs),
-                          uniform(0, 10) ? uniform(1, 100 * kMs) : uniform(100 * kMs, 5000 * kMs)});
-    }
-  }
-  return s;
 }
 
 int SchedulesToRun() {
