@@ -81,15 +81,13 @@ std::optional<FeedRead> SecondPass(const FeedRead& first, const FeedSettler::Pas
 void FeedSettler::SwitchTo(uintptr_t window) {
   // The lines of the window left stay for its return; a window not seen
   // before starts from them: the game's window made anew shows the same feed.
-  const auto known = std::find_if(others_.begin(), others_.end(), [&](const Remembered& r) { return r.window == window; });
-  Remembered left{window_, remembered_, earlier_, hidden_};
+  const auto known = std::find_if(others_.begin(), others_.end(), [&](const auto& o) { return o.first == window; });
+  std::pair<uintptr_t, Memory> left{window_, memory_};
   if (known != others_.end()) {
-    remembered_ = known->lines;
-    earlier_ = known->earlier;
-    hidden_ = known->hidden;
+    memory_ = known->second;
     others_.erase(known);
   }
-  std::erase_if(others_, [&](const Remembered& r) { return r.window == window_; });
+  std::erase_if(others_, [&](const auto& o) { return o.first == window_; });
   others_.push_back(std::move(left));
   if (others_.size() > kWindowsKept) others_.erase(others_.begin());
   window_ = window;
@@ -110,27 +108,27 @@ int FeedSettler::NewLines(const FeedTexts& now) const {
   // A shift is trusted down to two lines matched: one line alone may match
   // by chance where the same text comes again.
   for (int k = 1; k < 3; ++k) {
-    if (!std::equal(now.begin() + k, now.end(), remembered_.begin())) continue;
+    if (!std::equal(now.begin() + k, now.end(), memory_.lines.begin())) continue;
     // (The top label only ever gets the game's newest catch: a hidden line
     // shows again under it.)
     for (int i = 1; i < k; ++i) {
-      if (in(hidden_, now[i])) return i;
+      if (in(memory_.hidden, now[i])) return i;
     }
     return k;
   }
   const auto known = [&](const std::string& line) {
-    return in(remembered_, line) || in(hidden_, line) ||
-           std::any_of(earlier_.begin(), earlier_.end(), [&](const FeedTexts& feed) { return in(feed, line); });
+    return in(memory_.lines, line) || in(memory_.hidden, line) ||
+           std::any_of(memory_.earlier.begin(), memory_.earlier.end(), [&](const FeedTexts& feed) { return in(feed, line); });
   };
   // The old top line on top again over three lines never seen: four
   // catches or more came, the newest with the same line.
-  if (!now[0].empty() && now[0] == remembered_[0] &&
+  if (!now[0].empty() && now[0] == memory_.lines[0] &&
       std::none_of(now.begin() + 1, now.end(), [&](const std::string& line) { return line.empty() || known(line); })) {
     return 4;
   }
   // The top label only ever gets the game's newest catch: a top line other
   // than the one remembered is new, whatever lines had the same text before.
-  int k = !now[0].empty() && now[0] != remembered_[0] ? 1 : 0;
+  int k = !now[0].empty() && now[0] != memory_.lines[0] ? 1 : 0;
   while (k < 4 && (now[k].empty() || !known(now[k]))) ++k;
   return k;
 }
@@ -140,14 +138,14 @@ void FeedSettler::Remember(const FeedTexts& lines) {
   // left it at the bottom or lie hidden under labels not yet written (a
   // read made amid the game's writes) and show again once the writes are
   // done; which, the reader cannot tell.
-  hidden_.clear();
+  memory_.hidden.clear();
   for (int j = 0; j < 4; ++j) {
-    const std::string& line = remembered_[j];
-    if (!line.empty() && std::find(lines.begin(), lines.end(), line) == lines.end()) hidden_.push_back(line);
+    const std::string& line = memory_.lines[j];
+    if (!line.empty() && std::find(lines.begin(), lines.end(), line) == lines.end()) memory_.hidden.push_back(line);
   }
-  earlier_.insert(earlier_.begin(), remembered_);
-  if (earlier_.size() > kEarlierKept) earlier_.pop_back();
-  remembered_ = lines;
+  memory_.earlier.insert(memory_.earlier.begin(), memory_.lines);
+  if (memory_.earlier.size() > kEarlierKept) memory_.earlier.pop_back();
+  memory_.lines = lines;
 }
 
 std::vector<std::string> FeedSettler::Accept(const FeedTexts& lines) {
@@ -169,12 +167,12 @@ bool FeedSettler::Inserted(const FeedTexts& lines, int i) const {
   const auto in = [](const auto& feed, const std::string& line) {
     return std::find(feed.begin(), feed.end(), line) != feed.end();
   };
-  if (in(remembered_, lines[i]) || in(hidden_, lines[i]) ||
-      std::any_of(earlier_.begin(), earlier_.end(), [&](const FeedTexts& feed) { return in(feed, lines[i]); })) {
+  if (in(memory_.lines, lines[i]) || in(memory_.hidden, lines[i]) ||
+      std::any_of(memory_.earlier.begin(), memory_.earlier.end(), [&](const FeedTexts& feed) { return in(feed, lines[i]); })) {
     return false;
   }
   for (int p = 0; p + 1 < 4; ++p) {
-    if (remembered_[p] == lines[i - 1] && remembered_[p + 1] == lines[i + 1] && !lines[i - 1].empty()) return true;
+    if (memory_.lines[p] == lines[i - 1] && memory_.lines[p + 1] == lines[i + 1] && !lines[i - 1].empty()) return true;
   }
   return false;
 }
@@ -186,9 +184,9 @@ int FeedSettler::MovedOnLines(const FeedTexts& lines) const {
   // top changed; otherwise the top line and the lines above the first one
   // seen before count.
   int k = NewLines(lines);
-  if (k < 3 && std::equal(lines.begin() + k, lines.end(), remembered_.begin())) {
+  if (k < 3 && std::equal(lines.begin() + k, lines.end(), memory_.lines.begin())) {
     for (int i = 1; i < 4; ++i) {
-      if (lines[i] == remembered_[i]) k = 1;
+      if (lines[i] == memory_.lines[i]) k = 1;
     }
   }
   k = std::max(k, 1);
@@ -207,8 +205,8 @@ std::vector<std::string> FeedSettler::TakeMovedOn(const FeedTexts& lines) {
   const int k = MovedOnLines(lines);
   const int shift = NewLines(lines);
   FeedTexts now = lines;
-  if (k != shift || shift > 2 || !std::equal(lines.begin() + shift, lines.end(), remembered_.begin())) {
-    std::copy(remembered_.begin(), remembered_.end() - k, now.begin() + k);
+  if (k != shift || shift > 2 || !std::equal(lines.begin() + shift, lines.end(), memory_.lines.begin())) {
+    std::copy(memory_.lines.begin(), memory_.lines.end() - k, now.begin() + k);
   }
   Remember(now);
   std::vector<std::string> fresh;
@@ -222,16 +220,14 @@ std::vector<std::string> FeedSettler::Read(RememberedTexts& prev, const Pass& pa
   if (prev != left_) {
     // The count started afresh: every line shown counts again, and a read
     // made before confirms nothing.
-    remembered_ = {};
-    earlier_.clear();
-    hidden_.clear();
+    memory_ = {};
     others_.clear();
     Forget();
   }
   if (window != window_) SwitchTo(window);
   std::vector<std::string> fresh;
   const FeedRead first = pass();
-  if (first.lines == remembered_ || first.lines[0].empty()) {
+  if (first.lines == memory_.lines || first.lines[0].empty()) {
     // Nothing new; or no feed (blank while the game fills it anew): its lines
     // are no catches, and the feed that comes back is compared with the
     // lines remembered before.
@@ -242,7 +238,7 @@ std::vector<std::string> FeedSettler::Read(RememberedTexts& prev, const Pass& pa
   } else if (second->lines[0].empty()) {
     Forget();
   } else if (!pending_ || pending_->lines != second->lines) {
-    if (pending_ && pending_->movedOn[0] != remembered_[0] &&
+    if (pending_ && pending_->movedOn[0] != memory_.lines[0] &&
         second->lines[0] != pending_->movedOn[0]) {
       // The top line the earlier reads found moved on before a read could
       // confirm it: that was a catch of its own (only the game's newest
@@ -257,16 +253,16 @@ std::vector<std::string> FeedSettler::Read(RememberedTexts& prev, const Pass& pa
         MovedOnLines(pending_->movedOn) >= MovedOnLines(second->lines)) {
       movedOn = pending_->movedOn;
     }
-    pending_ = Settled{second->lines, second->at.endedMicros, movedOn};
+    pending_ = Pending{second->lines, second->at.endedMicros, movedOn};
     confirming_ = true;
   } else if (second->at.endedMicros - pending_->atMicros <
-             SettleMicros(remembered_, second->lines, kSettleMicros)) {
+             SettleMicros(memory_.lines, second->lines, kSettleMicros)) {
     confirming_ = true;
   } else {
     fresh = Accept(second->lines);
     Forget();
   }
-  prev = TopThree(remembered_);
+  prev = TopThree(memory_.lines);
   // With nothing remembered (the count just started afresh), a read waiting
   // for its confirmation still lets an outside clear show.
   if (prev[0].empty() && pending_) prev[0] = pending_->lines[0];

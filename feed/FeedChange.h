@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "state/FeedTexts.h"
@@ -29,23 +30,19 @@ struct FeedRead {
 // The game writes its four feed labels one after another, in an order of its
 // own, and the reader reads them one after another too: a read can see a
 // feed half old, half new, or (with the thread held up between two labels) a
-// feed that never stood so.
-//
-// So a read that differs from the remembered lines is read a second time at
-// once, and the two must agree: then the four lines stood so together
-// between them. Such a read counts once a later one, at least kSettleMicros
-// after it, shows the same four lines: the game's writes of one change are
-// less than that apart, so a read made in the middle of them would see the
-// next one.
-//
-// A settled read counts against the four lines remembered: when it is the
-// remembered feed shifted down by k lines (the smallest k that fits), its k
-// top lines are new; otherwise only its lines above the first that the
-// remembered feed shows anywhere. An empty top line is no feed: it counts
-// nothing and is not remembered. Each game window keeps its own remembered
-// lines; a window not seen before (the game's window made anew) is compared
-// with those of the window before. An outside change to the remembered lines
-// (the overlay's clear) starts the count afresh: the lines shown count again.
+// feed that never stood so. The settler hands over each new line once:
+// - a read that differs from the remembered feed is read again at once and
+//   used only where two passes in a row agree;
+// - it counts once a read at least kSettleMicros later (longer where writes
+//   that change nothing may still be due) shows the same four lines, or,
+//   should the top line move on first, with the lines surely new in it;
+// - it counts against the four lines remembered: a shift of them by one or
+//   two lines, or else a new top line and the lines never seen before;
+// - an empty top line is no feed; each game window keeps its own lines; an
+//   outside change to the remembered lines (the overlay's clear) starts the
+//   count afresh.
+// docs/design.md ("Half-updated feeds") gives each rule's reason and what
+// the count promises.
 class FeedSettler {
  public:
   static constexpr int64_t kSettleMicros = 40'000;
@@ -66,34 +63,33 @@ class FeedSettler {
   }
 
  private:
-  struct Settled {
+  // A changed read waiting for the one that confirms it.
+  struct Pending {
     FeedTexts lines;
-    int64_t atMicros;  // the four lines stood so then
+    int64_t atMicros;   // the four lines stood so then
     FeedTexts movedOn;  // what counts should the top line move on first
   };
-  struct Remembered {
-    uintptr_t window;
-    FeedTexts lines;
-    std::vector<FeedTexts> earlier;
-    std::vector<std::string> hidden;
+  // What the settler knows of one game window's feed.
+  struct Memory {
+    FeedTexts lines;                  // all empty: nothing remembered, every line counts
+    std::vector<FeedTexts> earlier;   // the feeds remembered before, the latest first
+    std::vector<std::string> hidden;  // lines the last read remembered hid under labels not yet written
   };
 
   void SwitchTo(uintptr_t window);
   int NewLines(const FeedTexts& now) const;
+  bool Inserted(const FeedTexts& lines, int i) const;
   void Remember(const FeedTexts& lines);
   std::vector<std::string> Accept(const FeedTexts& lines);
-  bool Inserted(const FeedTexts& lines, int i) const;
   // A read whose top line moved on before it could be confirmed: how many
   // of its lines are surely new, and those lines counted.
   int MovedOnLines(const FeedTexts& lines) const;
   std::vector<std::string> TakeMovedOn(const FeedTexts& lines);
 
-  FeedTexts remembered_;  // all empty: nothing remembered, every line counts
-  std::vector<FeedTexts> earlier_;  // the feeds remembered before it, the latest first
-  std::vector<std::string> hidden_;  // lines the read remembered last hid under labels not yet written
+  Memory memory_;
   uintptr_t window_ = 0;
-  std::vector<Remembered> others_;  // of the windows seen before, the latest last
-  std::optional<Settled> pending_;
+  std::vector<std::pair<uintptr_t, Memory>> others_;  // the windows seen before, the latest last
+  std::optional<Pending> pending_;
   bool confirming_ = false;
   // `prev` as the last read left it: anything else means the count started
   // afresh in between.
