@@ -106,23 +106,49 @@ DWORD MakeFolder(const std::wstring& folder) {
 }
 
 // Appends UTF-8 text to the day's file; a new file starts with the byte
-// order mark. 0, or the system's error.
+// order mark, and a file whose last line has no line break (an editor saved
+// it so, or the power went in the middle of a write) gets one first, so the
+// next line stands on its own. A write that fails or falls short is taken
+// back, the file cut to its size before it, so that writing the whole text
+// again later puts no line in twice. 0, or the system's error.
 DWORD Append(const journal::Stamp& day, std::string text) {
   if (const DWORD delay = DiskDelay()) Sleep(delay);
   const std::wstring folder = FolderPath();
   if (const DWORD error = MakeFolder(folder)) return error;
   const std::wstring path =
       folder + L"\\" + win::FromUtf8(journal::DayFileName(day.year, day.month, day.day));
-  const win::UniqueFile file(CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                         nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  const win::UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return GetLastError();
   LARGE_INTEGER size{};
   if (!GetFileSizeEx(file.get(), &size)) return GetLastError();
-  if (size.QuadPart == 0) text.insert(0, journal::kBom);
+  if (size.QuadPart == 0) {
+    text.insert(0, journal::kBom);
+  } else {
+    LARGE_INTEGER last{};
+    last.QuadPart = size.QuadPart - 1;
+    char byte = 0;
+    DWORD read = 0;
+    if (!SetFilePointerEx(file.get(), last, nullptr, FILE_BEGIN) || !ReadFile(file.get(), &byte, 1, &read, nullptr))
+      return GetLastError();
+    if (read == 1 && byte != '\n') text.insert(0, "\r\n");
+  }
+  if (!SetFilePointerEx(file.get(), size, nullptr, FILE_BEGIN)) return GetLastError();
   DWORD written = 0;
-  if (!WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr))
-    return GetLastError();
-  return written == text.size() ? 0 : ERROR_WRITE_FAULT;
+  DWORD error = 0;
+  if (!WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr)) {
+    error = GetLastError();
+  } else if (written != text.size()) {
+    error = ERROR_WRITE_FAULT;
+  } else if (!FlushFileBuffers(file.get())) {
+    error = GetLastError();
+  }
+  if (error != 0) {
+    SetFilePointerEx(file.get(), size, nullptr, FILE_BEGIN);
+    SetEndOfFile(file.get());
+  }
+  return error;
 }
 
 journal::Mark CurrentSetup() {

@@ -6,11 +6,13 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "app/MainIds.h"
+#include "journal/JournalText.h"
 #include "overlay/UlovIds.h"
 #include "table/TablicaIds.h"
 #include "tests/support/Input.h"
@@ -261,6 +263,30 @@ TEST_F(TablicaTest, ClosingWithLinesWaitingAsksFirst) {
   SendMessageW(GetDlgItem(box, IDRETRY), BM_CLICK, 0, 0);
   ASSERT_TRUE(app().WaitExit());
   EXPECT_NE(ReadBytes(JournalFile()).value_or("").find("\tЛеска поймал Карпа 3 кг\r\n"), std::string::npos);
+}
+
+// A day's file whose last line has no line break (an editor saved it so, or
+// the power went in the middle of a write): the count's mark that follows
+// starts a line of its own, so it reads as a mark and the replay begins there.
+TEST_F(TablicaTest, ADayFileWithoutALastLineBreakGetsOneBeforeTheNextLine) {
+  SetEnvironmentVariableW(L"ZANDOR_JOURNAL_CLOCK", L"2026-12-17 12:00:00");
+  CreateDirectoryW(JournalFolder().c_str(), nullptr);
+  const std::wstring day = JournalFolder() + L"\\2026-12-17.txt";
+  WriteBytes(day, std::string(journal::kBom) + "11:00:01\tЛеска поймал Карпа 3 кг");
+  Start(0);
+  SetEnvironmentVariableW(L"ZANDOR_JOURNAL_CLOCK", nullptr);
+  const std::string line = "Блесна поймал Леща 2 кг";
+  ASSERT_TRUE(game().PushLine(line));
+  std::string text;
+  ASSERT_TRUE(WaitFor([&] { return (text = ReadBytes(day).value_or("")).find(line + "\r\n") != std::string::npos; }))
+      << text;
+  EXPECT_NE(text.find("Карпа 3 кг\r\n# "), std::string::npos) << text;
+  const journal::ParsedJournal parsed = journal::ParseJournal(text);
+  EXPECT_TRUE(parsed.malformed.empty()) << text;
+  const auto starts = std::ranges::count_if(parsed.entries, [](const journal::Entry& entry) {
+    return entry.mark && entry.mark->kind == journal::MarkKind::kStart;
+  });
+  EXPECT_EQ(starts, 1) << text;
 }
 
 // A count that runs past midnight goes on in the next day's file, which
