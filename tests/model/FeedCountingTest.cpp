@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <random>
@@ -18,6 +19,20 @@ namespace zandor::feedmodel {
 namespace {
 
 constexpr int64_t kMs = 1000;
+
+// ZANDOR_MODEL_SPARSE=N runs an N-th of the schedules (the sanitizers'
+// build, many times slower): the grids step N times wider over the reader's
+// phases, and the random run is N times shorter.
+int64_t Sparse() {
+  static const int64_t sparse = [] {
+    const char* env = std::getenv("ZANDOR_MODEL_SPARSE");
+    return env ? std::max(1, std::atoi(env)) : 1;
+  }();
+  return sparse;
+}
+
+// The reader's phases a grid steps over: every `step` ms.
+int64_t PhaseStep(int64_t step) { return step * Sparse(); }
 
 testing::AssertionResult Sound(const Schedule& s, bool promiseKept = true) {
   Schedule traced = s;
@@ -31,7 +46,7 @@ testing::AssertionResult Sound(const Schedule& s, bool promiseKept = true) {
 
 // `make(phase)` for the reader's phases 0 to 199 ms: the first that fails.
 testing::AssertionResult SoundAtEveryPhase(const std::function<Schedule(int64_t)>& make, bool promiseKept = true) {
-  for (int64_t phase = 0; phase < 200; ++phase) {
+  for (int64_t phase = 0; phase < 200; phase += PhaseStep(1)) {
     testing::AssertionResult sound = Sound(make(phase * kMs), promiseKept);
     if (!sound) return sound;
   }
@@ -83,7 +98,7 @@ TEST(FeedCounting, BurstsInEveryWriteOrderCountNothingTwice) {
         for (bool same : {false, true}) {
           for (int64_t gap : {0, 5, 20, 39}) {
             for (int64_t next : {40, 100}) {
-              for (int64_t phase = 0; phase < 110; phase += 7) {
+              for (int64_t phase = 0; phase < 110; phase += PhaseStep(7)) {
                 const Schedule s = Burst(order, windowsTimers, burst, same, gap * kMs, next * kMs, phase * kMs);
                 const Outcome out = Simulate(s);
                 ASSERT_EQ(out.overCounts, 0) << Describe(s) << Report(Simulate([&] {
@@ -186,7 +201,7 @@ TEST(FeedCounting, AClearOrAWindowChangeAtAnyWriteCountsNothingTwice) {
     for (bool windowsTimers : {true, false}) {
       for (int burst = 1; burst <= 3; ++burst) {
         for (int64_t gap : {5, 39}) {
-          for (int64_t phase = 0; phase < 110; phase += 7) {
+          for (int64_t phase = 0; phase < 110; phase += PhaseStep(7)) {
             const Schedule base = Burst(order, windowsTimers, burst, false, gap * kMs, 40 * kMs, phase * kMs);
             const int64_t first = base.catches.front().atMicros;
             for (int write = 0; write < 4 * (burst + 1); ++write) {
@@ -219,7 +234,7 @@ TEST(FeedCounting, SteadyStreamsAtAnyPaceCountNothingTwice) {
           continue;
         }
         int catches = 0, counted = 0;
-        for (int64_t phase = 0; phase < 110; phase += 2) {
+        for (int64_t phase = 0; phase < 110; phase += PhaseStep(2)) {
           Schedule s;
           s.order = order;
           s.stepPhaseMicros = 3 * kMs;
@@ -424,7 +439,7 @@ TEST(FeedCounting, KeptSchedulesCountEachLineOnce) {
 
 int SchedulesToRun() {
   const char* env = std::getenv("ZANDOR_MODEL_SCHEDULES");
-  return env ? std::atoi(env) : 100'000;
+  return env ? std::atoi(env) : static_cast<int>(100'000 / Sparse());
 }
 
 // Many long random schedules: nothing handed over more often than shown,
