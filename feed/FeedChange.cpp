@@ -11,15 +11,17 @@ constexpr size_t kWindowsKept = 4;
 // Feeds remembered before the last one, for lines a half-written read hid.
 constexpr size_t kEarlierKept = 3;
 
-RememberedTexts TopThree(const FeedTexts& lines) { return {lines[0], lines[1], lines[2]}; }
+template <typename Lines>
+bool Contains(const Lines& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
 
 // How long a changed read must stand before it counts. The game writes the
 // labels of one change less than `settle` apart, but a write that changes
 // nothing (a label given the text it has, because the line above it was the
 // same) shows nothing, so the next visible write may come that much later
 // for each such write still to come. Whether one can come depends on the
-// feed the game was writing over: the remembered one, or that feed under the
-// first i of the read's `newLines` new lines.
+// feed the game was writing over.
 int64_t SettleMicros(const FeedTexts& was, const FeedTexts& now, int64_t settle) {
   int most = 0;
   bool twice = false;  // a line twice, one over the other: a label maybe not yet written
@@ -101,10 +103,13 @@ void FeedSettler::SwitchTo(uintptr_t window) {
 // in between, or read in the middle of a write that paused: a line it
 // showed, or one it hid under a label not yet written, may stand anywhere
 // now).
+bool FeedSettler::Known(const std::string& line) const {
+  return Contains(memory_.lines, line) || Contains(memory_.hidden, line) ||
+         std::any_of(memory_.earlier.begin(), memory_.earlier.end(),
+                     [&](const FeedTexts& feed) { return Contains(feed, line); });
+}
+
 int FeedSettler::NewLines(const FeedTexts& now) const {
-  const auto in = [](const auto& lines, const std::string& line) {
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-  };
   // A shift is trusted down to two lines matched: one line alone may match
   // by chance where the same text comes again.
   for (int k = 1; k < 3; ++k) {
@@ -112,24 +117,20 @@ int FeedSettler::NewLines(const FeedTexts& now) const {
     // (The top label only ever gets the game's newest catch: a hidden line
     // shows again under it.)
     for (int i = 1; i < k; ++i) {
-      if (in(memory_.hidden, now[i])) return i;
+      if (Contains(memory_.hidden, now[i])) return i;
     }
     return k;
   }
-  const auto known = [&](const std::string& line) {
-    return in(memory_.lines, line) || in(memory_.hidden, line) ||
-           std::any_of(memory_.earlier.begin(), memory_.earlier.end(), [&](const FeedTexts& feed) { return in(feed, line); });
-  };
   // The old top line on top again over three lines never seen: four
   // catches or more came, the newest with the same line.
   if (!now[0].empty() && now[0] == memory_.lines[0] &&
-      std::none_of(now.begin() + 1, now.end(), [&](const std::string& line) { return line.empty() || known(line); })) {
+      std::none_of(now.begin() + 1, now.end(), [&](const std::string& line) { return line.empty() || Known(line); })) {
     return 4;
   }
   // The top label only ever gets the game's newest catch: a top line other
   // than the one remembered is new, whatever lines had the same text before.
   int k = !now[0].empty() && now[0] != memory_.lines[0] ? 1 : 0;
-  while (k < 4 && (now[k].empty() || !known(now[k]))) ++k;
+  while (k < 4 && (now[k].empty() || !Known(now[k]))) ++k;
   return k;
 }
 
@@ -141,7 +142,7 @@ void FeedSettler::Remember(const FeedTexts& lines) {
   memory_.hidden.clear();
   for (int j = 0; j < 4; ++j) {
     const std::string& line = memory_.lines[j];
-    if (!line.empty() && std::find(lines.begin(), lines.end(), line) == lines.end()) memory_.hidden.push_back(line);
+    if (!line.empty() && !Contains(lines, line)) memory_.hidden.push_back(line);
   }
   memory_.earlier.insert(memory_.earlier.begin(), memory_.lines);
   if (memory_.earlier.size() > kEarlierKept) memory_.earlier.pop_back();
@@ -163,16 +164,9 @@ bool FeedSettler::Inserted(const FeedTexts& lines, int i) const {
   // the feed remembered came between them: the catch before the one counted
   // on top, which a read amid the writes never showed (the feed remembered
   // then was taken to stand as the counted line over the lines before).
-  if (i < 1 || i > 2 || lines[i].empty()) return false;
-  const auto in = [](const auto& feed, const std::string& line) {
-    return std::find(feed.begin(), feed.end(), line) != feed.end();
-  };
-  if (in(memory_.lines, lines[i]) || in(memory_.hidden, lines[i]) ||
-      std::any_of(memory_.earlier.begin(), memory_.earlier.end(), [&](const FeedTexts& feed) { return in(feed, lines[i]); })) {
-    return false;
-  }
+  if (i < 1 || i > 2 || lines[i].empty() || lines[i - 1].empty() || Known(lines[i])) return false;
   for (int p = 0; p + 1 < 4; ++p) {
-    if (memory_.lines[p] == lines[i - 1] && memory_.lines[p + 1] == lines[i + 1] && !lines[i - 1].empty()) return true;
+    if (memory_.lines[p] == lines[i - 1] && memory_.lines[p + 1] == lines[i + 1]) return true;
   }
   return false;
 }
@@ -262,7 +256,8 @@ std::vector<std::string> FeedSettler::Read(RememberedTexts& prev, const Pass& pa
     fresh = Accept(second->lines);
     Forget();
   }
-  prev = TopThree(memory_.lines);
+  // Assigned in place: the unchanged tick makes no new strings.
+  for (int k = 0; k < 3; ++k) prev[k] = memory_.lines[k];
   // With nothing remembered (the count just started afresh), a read waiting
   // for its confirmation still lets an outside clear show.
   if (prev[0].empty() && pending_) prev[0] = pending_->lines[0];

@@ -77,6 +77,8 @@ class FeedSettler {
   };
 
   void SwitchTo(uintptr_t window);
+  // A line of the remembered feed, of one before it, or one a read hid.
+  bool Known(const std::string& line) const;
   int NewLines(const FeedTexts& now) const;
   bool Inserted(const FeedTexts& lines, int i) const;
   void Remember(const FeedTexts& lines);

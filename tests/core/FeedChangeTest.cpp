@@ -104,6 +104,8 @@ struct Counted {
   RememberedTexts prev;
 };
 
+class FeedSettlerTest : public testing::Test, protected Counted {};
+
 TEST(FeedSettler, HandsOverNewLinesOnceASecondReadConfirmsThem) {
   for (const SettleCase& c : kSettleCases) {
     SCOPED_TRACE(c.what);
@@ -119,11 +121,7 @@ TEST(FeedSettler, HandsOverNewLinesOnceASecondReadConfirmsThem) {
 
 // The labels are read one by one, so a pass can fall across a write: a read
 // counts only where two passes in a row agree.
-TEST(FeedSettler, UsesAReadOnlyWhereTwoPassesAgree) {
-  Counted counted;
-  FeedSettler& settler = counted.settler;
-  Reads& reads = counted.reads;
-  RememberedTexts& prev = counted.prev;
+TEST_F(FeedSettlerTest, UsesAReadOnlyWhereTwoPassesAgree) {
   const FeedTexts now{"X", "A", "B", "C"};
   // Three passes, none like the one before: no read, another shortly.
   EXPECT_TRUE(reads.Read(settler, prev, now, 1, {{"X", "B", "D", "D"}, {"X", "A", "C", "D"}, {"X", "A", "B", "D"}})
@@ -136,11 +134,7 @@ TEST(FeedSettler, UsesAReadOnlyWhereTwoPassesAgree) {
 
 // The game makes its window anew with the same lines, or another game window
 // comes up and goes: no line counts again.
-TEST(FeedSettler, AWindowMadeAnewOrLeftAndFoundAgainCountsNothingAgain) {
-  Counted counted;
-  FeedSettler& settler = counted.settler;
-  Reads& reads = counted.reads;
-  RememberedTexts& prev = counted.prev;
+TEST_F(FeedSettlerTest, AWindowMadeAnewOrLeftAndFoundAgainCountsNothingAgain) {
   const FeedTexts other{"V", "W", "Y", "Z"};
   EXPECT_TRUE(reads.Read(settler, prev, Counted::kFeed, 2).empty());
   reads.Read(settler, prev, other, 3);
@@ -155,11 +149,7 @@ TEST(FeedSettler, AWindowMadeAnewOrLeftAndFoundAgainCountsNothingAgain) {
 // The overlay's clear forgets the remembered top line between a read and its
 // confirmation: the four lines then shown count again, as after any clear,
 // once a read made after the clear is confirmed.
-TEST(FeedSettler, AClearBeforeTheConfirmationCountsTheShownLinesAgainOnce) {
-  Counted counted;
-  FeedSettler& settler = counted.settler;
-  Reads& reads = counted.reads;
-  RememberedTexts& prev = counted.prev;
+TEST_F(FeedSettlerTest, AClearBeforeTheConfirmationCountsTheShownLinesAgainOnce) {
   const FeedTexts feed{"X", "A", "B", "C"};
   EXPECT_TRUE(reads.Read(settler, prev, feed).empty());
   EXPECT_TRUE(settler.Confirming());
