@@ -122,8 +122,12 @@ int FeedSettler::NewLines(const FeedTexts& now) const {
     return k;
   }
   // The old top line on top again over three lines never seen: four
-  // catches or more came, the newest with the same line.
-  if (!now[0].empty() && now[0] == memory_.lines[0] &&
+  // catches or more came, the newest with the same line. (Not where a line
+  // shows twice, one over the other: a feed half written reads so too, its
+  // older lines forgotten when the count started afresh.)
+  bool twice = false;
+  for (int i = 1; i < 4; ++i) twice = twice || now[i] == now[i - 1];
+  if (!twice && !now[0].empty() && now[0] == memory_.lines[0] &&
       std::none_of(now.begin() + 1, now.end(), [&](const std::string& line) { return line.empty() || Known(line); })) {
     return 4;
   }

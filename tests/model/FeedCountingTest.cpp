@@ -418,6 +418,20 @@ TEST(FeedCounting, KeptSchedulesCountEachLineOnce) {
          return RandomSchedule(rng);
        },
        false},
+      {"a count started afresh amid a paused write, the feed then half written again: the top line counted "
+       "again (as the fuzzer printed it)",
+       [](int64_t) {
+         Schedule s;
+         s.order = {2, 0, 3, 1};
+         s.windowsTimers = false;
+         s.startMicros = 4'097;
+         s.holdUps = {1'536, 10};
+         s.seed = 72057456045391872u;
+         s.catches = {{500'000, 4, 0, {22'965, 237'031, 186'800}}, {619'208, 5, 0, {184'899, 0, 0}}};
+         s.actions = {{400'208, Act::kMode}, {519'208, Act::kClear}};
+         return s;
+       },
+       false},
       {"four catches in a 600 ms stall, the newest repeating the old top line: nothing counted",
        [](int64_t phase) {
          Schedule s;
