@@ -101,14 +101,48 @@ std::string MarkLine(LocalTime time, const Mark& mark) {
   return line;
 }
 
-std::string DayFileName(int year, int month, int day) {
+std::string DayFileName(int year, int month, int day, int copy) {
   std::string name = std::to_string(year / 1000 % 10) + std::to_string(year / 100 % 10);
   AppendTwoDigits(name, year);
   name += '-';
   AppendTwoDigits(name, month);
   name += '-';
   AppendTwoDigits(name, day);
+  if (copy > 1) {
+    name += '.';
+    name += static_cast<char>('0' + copy % 10);
+  }
   return name + ".txt";
+}
+
+std::optional<DayFile> DayFileOf(std::string_view name) {
+  auto number = [&](size_t at, size_t width) {
+    int value = 0;
+    for (size_t i = at; i < at + width; ++i) {
+      if (name[i] < '0' || name[i] > '9') return -1;
+      value = value * 10 + (name[i] - '0');
+    }
+    return value;
+  };
+  constexpr std::string_view kTxt = ".txt";
+  if (name.size() < 10 + kTxt.size() || name.substr(name.size() - kTxt.size()) != kTxt) return std::nullopt;
+  name.remove_suffix(kTxt.size());
+  DayFile file;
+  if (name.size() == 12 && name[10] == '.') {
+    file.copy = number(11, 1);
+    if (file.copy < 2) return std::nullopt;
+  } else if (name.size() != 10) {
+    return std::nullopt;
+  }
+  if (name[4] != '-' || name[7] != '-') return std::nullopt;
+  file.year = number(0, 4);
+  file.month = number(5, 2);
+  file.day = number(8, 2);
+  if (file.year < 0 || file.month < 1 || file.month > 12 || file.day < 1 || file.day > 31) return std::nullopt;
+  // Written back, it must be the same name: no other spelling is a day.
+  if (DayFileName(file.year, file.month, file.day, file.copy) != std::string(name) + std::string(kTxt))
+    return std::nullopt;
+  return file;
 }
 
 }  // namespace zandor::journal

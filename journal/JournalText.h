@@ -61,8 +61,23 @@ struct Mark {
 std::string CatchLine(LocalTime time, std::string_view feedLine);
 std::string MarkLine(LocalTime time, const Mark& mark);
 
-// The day's file name: "2026-12-17.txt".
-std::string DayFileName(int year, int month, int day);
+// The copies of Zandor that may journal into one folder at once, each into
+// files of its own: copy 1 (the first to take "Zandor.lock") writes
+// "2026-12-17.txt", copy N "2026-12-17.N.txt".
+inline constexpr int kMaxCopies = 9;
+
+// The day's file name: "2026-12-17.txt", or "2026-12-17.2.txt" for copy 2.
+std::string DayFileName(int year, int month, int day, int copy = 1);
+
+// A journal file's day and copy, from its name.
+struct DayFile {
+  int year = 0, month = 0, day = 0;
+  int copy = 1;
+  friend bool operator==(const DayFile&, const DayFile&) = default;
+};
+// Only names DayFileName makes are days: "2026-12-17-PC.txt" (a sync tool's
+// conflict copy) or "notes.txt" are not. Nothing for any other name.
+std::optional<DayFile> DayFileOf(std::string_view name);
 
 // The mark's kind as the file writes it ("Запуск", ...), code page 1251.
 std::string_view MarkKindText(MarkKind kind);

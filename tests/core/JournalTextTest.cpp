@@ -64,6 +64,20 @@ TEST(JournalText, MarkLinesNameKindModeFishAndNick) {
 TEST(JournalText, DayFileNamesSortByDate) {
   EXPECT_EQ(DayFileName(2026, 12, 17), "2026-12-17.txt");
   EXPECT_EQ(DayFileName(2027, 1, 5), "2027-01-05.txt");
+  EXPECT_EQ(DayFileName(2026, 12, 17, 2), "2026-12-17.2.txt");
+}
+
+// Only the names the journal writes are days: a sync tool's conflict copy or
+// a note beside them is no day to replay.
+TEST(JournalText, OnlyTheJournalsOwnNamesAreDays) {
+  EXPECT_EQ(DayFileOf("2026-12-17.txt"), (DayFile{2026, 12, 17, 1}));
+  EXPECT_EQ(DayFileOf("2026-12-17.2.txt"), (DayFile{2026, 12, 17, 2}));
+  EXPECT_EQ(DayFileOf("2026-12-17.9.txt"), (DayFile{2026, 12, 17, 9}));
+  for (const char* name : {"2026-12-17-PC.txt", "2026-12-17 (2).txt", "2026-12-17.1.txt", "2026-12-17.0.txt",
+                           "2026-12-17.10.txt", "2026-13-01.txt", "2026-12-00.txt", "2026-1-17.txt",
+                           "2026-12-17.TXT", "notes.txt", "2026-12-17.txt.bak", "+026-12-17.txt", ""}) {
+    EXPECT_EQ(DayFileOf(name), std::nullopt) << name;
+  }
 }
 
 // What is written reads back the same, whatever the feed line held, with the
