@@ -65,6 +65,10 @@ constexpr char kNickSection[] = "Nick";
 constexpr char kNickKey[] = "1";
 constexpr char kDefaultNick[] = "NewName";
 constexpr int kDefaultMainPos = 100;
+// How long closing waits for a disk that answers slowly before it asks.
+constexpr DWORD kFinishWaitMs = 10000;
+// Windows ends a process some 5 s after WM_ENDSESSION: the journal gets part.
+constexpr DWORD kSessionEndWaitMs = 3000;
 
 }  // namespace
 
@@ -119,6 +123,14 @@ void TfrmZandorMain::FormCreate() {
 }
 
 void TfrmZandorMain::FormClose() {
+  SaveSettings();
+  removehook();
+  // The catch table stays to the process's end: the overlay can still act on
+  // it while the box about unwritten lines is up.
+  UnregisterHotKey(Handle(), kScreenshotHotKeyId);
+}
+
+void TfrmZandorMain::SaveSettings() {
   {
     TIniFile ini(SettingsPath());
     const win::Place overlay = FrmUlov->PlaceToStore();
@@ -141,9 +153,6 @@ void TfrmZandorMain::FormClose() {
       }
     }
   }
-  removehook();
-  FishTable.reset();
-  UnregisterHotKey(Handle(), kScreenshotHotKeyId);
 }
 
 void TfrmZandorMain::EdVashNickChange() { Nick = win::ToCp1251(win::WindowText(Control(kEdVashNick))); }
@@ -175,23 +184,71 @@ void TfrmZandorMain::WMJournalState(WPARAM state, LPARAM lines) {
     case JournalState::kWaiting:
       text = L"Журнал не пишется (" + win::FromUtf8(std::to_string(lines)) + L")";
       break;
-    case JournalState::kOtherCopy:
-      text = L"Журнал пишет другая копия";
+    case JournalState::kOwnFiles:
+      text = L"Журнал копии " + win::FromUtf8(std::to_string(lines));
       break;
   }
   SetControlText(kLbStatus, text);
   SetExtraHeight(text.empty() ? 0 : kStatusHeight);
 }
 
+namespace {
+
+// Waits up to `ms` for `thread` to end while the windows go on answering (no
+// "not responding" over a slow disk). True once it has ended.
+bool WaitPumping(HANDLE thread, DWORD ms) {
+  if (!thread) return true;
+  const ULONGLONG until = GetTickCount64() + ms;
+  for (;;) {
+    const ULONGLONG now = GetTickCount64();
+    const DWORD left = now >= until ? 0 : static_cast<DWORD>(until - now);
+    const DWORD woke = MsgWaitForMultipleObjects(1, &thread, FALSE, left, QS_ALLINPUT);
+    if (woke == WAIT_OBJECT_0) return true;
+    if (woke != WAIT_OBJECT_0 + 1) return false;
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) {
+        PostQuitMessage(static_cast<int>(msg.wParam));
+        return false;
+      }
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  }
+}
+
+}  // namespace
+
 // Lines the journal could not write are not let go unsaid: the player can
 // free the file and try again before the program ends.
 void TfrmZandorMain::FinishJournal() {
-  for (int64_t left = JournalFinish(); left > 0; left = JournalRetry()) {
+  const HANDLE writer = JournalStop();
+  WaitPumping(writer, kFinishWaitMs);
+  for (int64_t left = JournalWaiting(); left > 0;) {
     const std::wstring text = L"Не записано в журнал строк: " + win::FromUtf8(std::to_string(left)) +
                               L".\n\nФайл журнала занят другой программой или недоступен. Закройте её и "
                               L"нажмите «Повторить». «Отмена» закроет Zandor без этих строк.";
     if (MessageBoxW(Handle(), text.c_str(), L"Zandor", MB_RETRYCANCEL | MB_ICONWARNING) != IDRETRY) return;
+    // The writer's last attempt may still be at a slow disk: it answers first.
+    left = WaitPumping(writer, kFinishWaitMs) ? JournalRetry() : JournalWaiting();
   }
+}
+
+// Windows ends the session (log-off, restart, shut-down) with these messages
+// and no WM_CLOSE, and ends the process soon after: everything is saved now,
+// without a box, and what the journal cannot write in time is noted for the
+// next start to mark lost.
+void TfrmZandorMain::EndSession() {
+  JournalNick();
+  try {
+    SaveSettings();
+  } catch (const std::exception&) {
+    // Nobody is left to tell; the journal still gets its time.
+  }
+  SetTimer1Enabled(false);
+  KillTimer(Handle(), kReplayTimer);
+  const HANDLE writer = JournalStop();
+  if (!writer || WaitForSingleObject(writer, kSessionEndWaitMs) == WAIT_OBJECT_0) JournalNoteLost();
 }
 
 void TfrmZandorMain::Timer1Timer() {
@@ -244,12 +301,20 @@ LRESULT TfrmZandorMain::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_HOTKEY:
       WMHotKey(wParam);
       return 0;
+    case WM_QUERYENDSESSION:
+      return TRUE;
+    case WM_ENDSESSION:
+      if (wParam) EndSession();
+      return 0;
     case WM_CLOSE:
+      // Again while the box about unwritten lines is up: that box decides.
+      if (closing_) return 0;
       // A failed write ends FormClose early: the close is then abandoned.
       JournalNick();
       FormClose();
-      // The box that FinishJournal may show dispatches timers: the feed is
-      // no longer read (its catch table is gone), nor are clicks replayed.
+      closing_ = true;
+      // Closing goes on while FinishJournal lets messages through: the feed is
+      // no longer read, nor are clicks replayed.
       SetTimer1Enabled(false);
       KillTimer(Handle(), kReplayTimer);
       FinishJournal();

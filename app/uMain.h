@@ -29,6 +29,8 @@ class TfrmZandorMain : public win::Form {
   void OnCommand(int id, int code) override;
 
   void FormClose();
+  void SaveSettings();
+  void EndSession();
   void EdVashNickChange();
   void BtShowLogClick();
   void Timer1Timer();
@@ -40,6 +42,7 @@ class TfrmZandorMain : public win::Form {
   void SetTimer1Enabled(bool enabled);
 
   TSaveDialog SaveDialog1;
+  bool closing_ = false;
 };
 
 // Start-up: the main window first, then the windows it owns: the whole

@@ -2,10 +2,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 
-#include "JournalQueue.h"
+#include "JournalWriter.h"
 #include "state/SharedState.h"
 #include "stats/RankingMode.h"
 #include "stats/uFishCount.h"
@@ -18,13 +19,10 @@ namespace zandor {
 namespace {
 
 constexpr wchar_t kFolder[] = L"Журнал";
-constexpr wchar_t kLockName[] = L"\\Zandor.lock";
 // Hours of catches at the busiest pace; beyond it lines are counted lost.
 constexpr int64_t kMaxWaitingLines = 20000;
 // How often a refused write is tried again while no catch comes.
 constexpr DWORD kRetryMs = 1000;
-// How long closing waits for a disk that answers slowly.
-constexpr DWORD kFinishWaitMs = 10000;
 
 // A number of `width` digits at `text`, or -1.
 int Digits(const char* text, int width) {
@@ -80,16 +78,9 @@ journal::Stamp Now() {
   return {now.wYear, now.wMonth, now.wDay, {now.wHour, now.wMinute, now.wSecond}};
 }
 
-// The system's clock in 100 ns steps, as another copy reads it too.
-int64_t SystemNow() {
-  FILETIME now{};
-  GetSystemTimePreciseAsFileTime(&now);
-  return static_cast<int64_t>((ULARGE_INTEGER{{now.dwLowDateTime, now.dwHighDateTime}}).QuadPart);
-}
-
 // A disk that answers slowly, for the benchmark and the tests:
-// ZANDOR_JOURNAL_DISK_MS is how long each write, and each look at the lock
-// file while another copy holds it, takes at least.
+// ZANDOR_JOURNAL_DISK_MS is how long each write, and each claim of a copy's
+// lock, takes at least.
 DWORD DiskDelay() {
   static const DWORD delay = [] {
     const char* given = std::getenv("ZANDOR_JOURNAL_DISK_MS");
@@ -100,55 +91,18 @@ DWORD DiskDelay() {
 
 std::wstring FolderPath() { return win::LongPath(win::ExecutableFolder() + kFolder); }
 
-DWORD MakeFolder(const std::wstring& folder) {
-  if (!CreateDirectoryW(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return GetLastError();
-  return 0;
+// "Zandor.lock", "Zandor.2.lock", ...; the same for the ledger.
+std::wstring CopyPath(int copy, const wchar_t* extension) {
+  std::wstring name = FolderPath() + L"\\Zandor";
+  if (copy > 1) name += L"." + std::to_wstring(copy);
+  return name + extension;
 }
 
-// Appends UTF-8 text to the day's file; a new file starts with the byte
-// order mark, and a file whose last line has no line break (an editor saved
-// it so, or the power went in the middle of a write) gets one first, so the
-// next line stands on its own. A write that fails or falls short is taken
-// back, the file cut to its size before it, so that writing the whole text
-// again later puts no line in twice. 0, or the system's error.
-DWORD Append(const journal::Stamp& day, std::string text) {
-  if (const DWORD delay = DiskDelay()) Sleep(delay);
-  const std::wstring folder = FolderPath();
-  if (const DWORD error = MakeFolder(folder)) return error;
-  const std::wstring path =
-      folder + L"\\" + win::FromUtf8(journal::DayFileName(day.year, day.month, day.day));
-  const win::UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
-                                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                                         FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return GetLastError();
-  LARGE_INTEGER size{};
-  if (!GetFileSizeEx(file.get(), &size)) return GetLastError();
-  if (size.QuadPart == 0) {
-    text.insert(0, journal::kBom);
-  } else {
-    LARGE_INTEGER last{};
-    last.QuadPart = size.QuadPart - 1;
-    char byte = 0;
-    DWORD read = 0;
-    if (!SetFilePointerEx(file.get(), last, nullptr, FILE_BEGIN) || !ReadFile(file.get(), &byte, 1, &read, nullptr))
-      return GetLastError();
-    if (read == 1 && byte != '\n') text.insert(0, "\r\n");
+DWORD MakeFolder() {
+  if (!CreateDirectoryW(FolderPath().c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+    return GetLastError();
   }
-  if (!SetFilePointerEx(file.get(), size, nullptr, FILE_BEGIN)) return GetLastError();
-  DWORD written = 0;
-  DWORD error = 0;
-  if (!WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr)) {
-    error = GetLastError();
-  } else if (written != text.size()) {
-    error = ERROR_WRITE_FAULT;
-  } else if (!FlushFileBuffers(file.get())) {
-    error = GetLastError();
-  }
-  if (error != 0) {
-    SetFilePointerEx(file.get(), size, nullptr, FILE_BEGIN);
-    SetEndOfFile(file.get());
-  }
-  return error;
+  return 0;
 }
 
 journal::Mark CurrentSetup() {
@@ -158,188 +112,230 @@ journal::Mark CurrentSetup() {
           Nick};
 }
 
-enum class Lock { kHeld, kOtherCopy, kFailed };
+// Everything the writer's thread shares with the interface thread, under
+// `lock`. Held by both threads: it lives until the last of them lets go, so
+// a writer still at a hung disk when the program ends uses nothing freed.
+struct Shared;
 
-// Everything the writer's thread shares with the interface thread, under `lock`.
-struct Writer {
+// The journal's folder beside the executable. Every system call is made
+// with the shared lock let go, so the interface thread hands its lines over
+// meanwhile; only the thread that writes (or, at a session's end, the
+// interface thread once the writer is done) calls it.
+class FolderDisk : public journal::Disk {
+ public:
+  explicit FolderDisk(Shared& shared) : shared_(shared) {}
+
+  Claim ClaimCopy(int copy, uint32_t& error) override;
+  uint32_t Open(const std::string& name, int64_t& size) override;
+  uint32_t ReadByte(int64_t at, char& byte) override;
+  uint32_t Write(int64_t at, std::string_view text, size_t& written) override;
+  uint32_t Flush() override;
+  uint32_t Truncate(int64_t size) override;
+  void Close() override;
+  uint32_t ReadLedger(int copy, std::string& text) override;
+  uint32_t WriteLedger(int copy, const std::string& text) override;
+
+ private:
+  Shared& shared_;
+  win::UniqueFile lock_;  // this copy's lock, held to the end
+  win::UniqueFile file_;
+};
+
+struct Shared {
   SRWLOCK lock = SRWLOCK_INIT;
   CONDITION_VARIABLE wake = CONDITION_VARIABLE_INIT;
-  journal::WaitingLines waiting{kMaxWaitingLines};
-  journal::DayHeads heads;
+  FolderDisk disk{*this};
+  journal::JournalWriter writer{disk, kMaxWaitingLines};
   journal::Mark lastSetup;
   bool poked = false;
   bool stopping = false;
   bool failing = false;
-  bool otherCopySeen = false;
-  int64_t firstHandedAt = 0;  // when this copy began handing lines over
-  int64_t stoppedAt = 0;      // when this copy stopped reading the feed
-  bool stopWritten = false;
-  win::UniqueFile lockFile;  // held for as long as this copy writes
+  bool done = false;  // the thread has returned
   JournalState posted = JournalState::kWriting;
   int64_t postedLines = 0;
-  HANDLE thread = nullptr;
-} writer;
+  win::UniqueKernelHandle thread;
+};
+
+std::shared_ptr<Shared> shared;
 
 class Locked {
  public:
-  Locked() { AcquireSRWLockExclusive(&writer.lock); }
-  ~Locked() { ReleaseSRWLockExclusive(&writer.lock); }
+  explicit Locked(Shared& s) : s_(s) { AcquireSRWLockExclusive(&s_.lock); }
+  ~Locked() { ReleaseSRWLockExclusive(&s_.lock); }
   Locked(const Locked&) = delete;
   Locked& operator=(const Locked&) = delete;
+
+ private:
+  Shared& s_;
 };
 
-// The disk is not touched under the lock: the interface thread hands its
-// lines over meanwhile.
 class Unlocked {
  public:
-  Unlocked() { ReleaseSRWLockExclusive(&writer.lock); }
-  ~Unlocked() { AcquireSRWLockExclusive(&writer.lock); }
+  explicit Unlocked(Shared& s) : s_(s) { ReleaseSRWLockExclusive(&s_.lock); }
+  ~Unlocked() { AcquireSRWLockExclusive(&s_.lock); }
   Unlocked(const Unlocked&) = delete;
   Unlocked& operator=(const Unlocked&) = delete;
+
+ private:
+  Shared& s_;
 };
 
+uint32_t ErrorOf(BOOL ok) { return ok ? 0 : GetLastError(); }
+
+journal::Disk::Claim FolderDisk::ClaimCopy(int copy, uint32_t& error) {
+  const Unlocked unlocked(shared_);
+  if (const DWORD delay = DiskDelay()) Sleep(delay);
+  if ((error = MakeFolder()) != 0) return Claim::kFailed;
+  // Unshared for writing: no other copy takes the same number meanwhile.
+  lock_.reset(CreateFileW(CopyPath(copy, L".lock").c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+                          nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr));
+  if (lock_) return Claim::kTaken;
+  error = GetLastError();
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED ? Claim::kInUse : Claim::kFailed;
+}
+
+uint32_t FolderDisk::Open(const std::string& name, int64_t& size) {
+  const Unlocked unlocked(shared_);
+  if (const DWORD delay = DiskDelay()) Sleep(delay);
+  if (const DWORD error = MakeFolder()) return error;
+  file_.reset(CreateFileW((FolderPath() + L"\\" + win::FromUtf8(name)).c_str(), GENERIC_READ | GENERIC_WRITE,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                          nullptr));
+  if (!file_) return GetLastError();
+  LARGE_INTEGER got{};
+  if (!GetFileSizeEx(file_.get(), &got)) return GetLastError();
+  size = got.QuadPart;
+  return 0;
+}
+
+uint32_t FolderDisk::ReadByte(int64_t at, char& byte) {
+  const Unlocked unlocked(shared_);
+  LARGE_INTEGER where{};
+  where.QuadPart = at;
+  DWORD read = 0;
+  if (!SetFilePointerEx(file_.get(), where, nullptr, FILE_BEGIN) || !ReadFile(file_.get(), &byte, 1, &read, nullptr))
+    return GetLastError();
+  return read == 1 ? 0 : ERROR_HANDLE_EOF;
+}
+
+uint32_t FolderDisk::Write(int64_t at, std::string_view text, size_t& written) {
+  const Unlocked unlocked(shared_);
+  LARGE_INTEGER where{};
+  where.QuadPart = at;
+  DWORD wrote = 0;
+  const BOOL ok = SetFilePointerEx(file_.get(), where, nullptr, FILE_BEGIN) &&
+                  WriteFile(file_.get(), text.data(), static_cast<DWORD>(text.size()), &wrote, nullptr);
+  written = wrote;
+  return ErrorOf(ok);
+}
+
+uint32_t FolderDisk::Flush() {
+  const Unlocked unlocked(shared_);
+  return ErrorOf(FlushFileBuffers(file_.get()));
+}
+
+uint32_t FolderDisk::Truncate(int64_t size) {
+  const Unlocked unlocked(shared_);
+  LARGE_INTEGER where{};
+  where.QuadPart = size;
+  return ErrorOf(SetFilePointerEx(file_.get(), where, nullptr, FILE_BEGIN) && SetEndOfFile(file_.get()));
+}
+
+void FolderDisk::Close() {
+  const Unlocked unlocked(shared_);
+  file_.reset();
+}
+
+uint32_t FolderDisk::ReadLedger(int copy, std::string& text) {
+  const Unlocked unlocked(shared_);
+  text.clear();
+  const win::UniqueFile file(CreateFileW(CopyPath(copy, L".lost").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return GetLastError() == ERROR_FILE_NOT_FOUND ? 0 : GetLastError();
+  char buffer[4096];
+  for (DWORD got = 0;;) {
+    if (!ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr)) return GetLastError();
+    if (got == 0) return 0;
+    text.append(buffer, got);
+  }
+}
+
+// Written beside and moved over the old ledger, so that it is whole or as
+// it was, whenever the program ends.
+uint32_t FolderDisk::WriteLedger(int copy, const std::string& text) {
+  const Unlocked unlocked(shared_);
+  const std::wstring path = CopyPath(copy, L".lost");
+  if (text.empty()) {
+    return DeleteFileW(path.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND ? 0 : GetLastError();
+  }
+  if (const DWORD error = MakeFolder()) return error;
+  const std::wstring next = path + L".new";
+  {
+    const win::UniqueFile file(CreateFileW(next.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                           FILE_ATTRIBUTE_HIDDEN, nullptr));
+    if (!file) return GetLastError();
+    DWORD wrote = 0;
+    if (!WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &wrote, nullptr)) return GetLastError();
+    if (wrote != text.size()) return ERROR_WRITE_FAULT;
+    if (!FlushFileBuffers(file.get())) return GetLastError();
+  }
+  return ErrorOf(MoveFileExW(next.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+}
+
 // Under the lock.
-void Post(JournalState state, int64_t lines) {
-  if (state == writer.posted && lines == writer.postedLines) return;
-  writer.posted = state;
-  writer.postedLines = lines;
+void Post(Shared& s, JournalState state, int64_t lines) {
+  if (state == s.posted && lines == s.postedLines) return;
+  s.posted = state;
+  s.postedLines = lines;
   PostMessageW(MainWnd, kWmJournalState, static_cast<WPARAM>(state), static_cast<LPARAM>(lines));
 }
 
-// The folder's lock file, which says who writes the journal: held open,
-// unshared for writing, by the copy that writes from its first write to its
-// end. It holds nothing while that copy reads the feed, and the time it
-// stopped reading once it closes (8 bytes, the system's clock), so that the
-// copy taking over knows which of its own lines the other wrote. Only the
-// thread that writes touches it.
-//
-// kHeld: this copy writes; `stopped` is the time the last holder stopped
-// reading, read when the lock is taken (0: none, or it never said).
-// kOtherCopy: another copy holds it; `stopped` is its time, 0 while it reads.
-Lock HoldFolder(DWORD& error, int64_t& stopped) {
-  stopped = 0;
-  if (writer.lockFile) return Lock::kHeld;
-  if (const DWORD delay = DiskDelay()) Sleep(delay);
-  const std::wstring folder = FolderPath();
-  if ((error = MakeFolder(folder)) != 0) return Lock::kFailed;
-  const std::wstring path = folder + kLockName;
-  auto readStop = [&](HANDLE file) {
-    int64_t time = 0;
-    DWORD read = 0;
-    if (!ReadFile(file, &time, sizeof time, &read, nullptr) || read != sizeof time) time = 0;
-    return time;
-  };
-  writer.lockFile.reset(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                    OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr));
-  if (writer.lockFile) {
-    stopped = readStop(writer.lockFile.get());
-    SetFilePointer(writer.lockFile.get(), 0, nullptr, FILE_BEGIN);
-    SetEndOfFile(writer.lockFile.get());
-    return Lock::kHeld;
+// Under the lock: one attempt at what waits, and the status it leaves.
+void WriteWaiting(Shared& s) {
+  s.failing = s.writer.WriteWaiting() == journal::WriterState::kWaiting;
+  if (s.failing) {
+    Post(s, JournalState::kWaiting, s.writer.WaitingLines());
+  } else if (s.writer.Copy() > 1) {
+    Post(s, JournalState::kOwnFiles, s.writer.Copy());
+  } else {
+    Post(s, JournalState::kWriting, 0);
   }
-  error = GetLastError();
-  if (error != ERROR_SHARING_VIOLATION) return Lock::kFailed;
-  const win::UniqueFile other(CreateFileW(path.c_str(), GENERIC_READ,
-                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (other) stopped = readStop(other.get());
-  return Lock::kOtherCopy;
 }
 
-// This copy has stopped reading the feed: the time goes into the lock file
-// for a copy that takes over.
-void WriteStop(int64_t time) {
-  if (!writer.lockFile) return;
-  DWORD written = 0;
-  SetFilePointer(writer.lockFile.get(), 0, nullptr, FILE_BEGIN);
-  WriteFile(writer.lockFile.get(), &time, sizeof time, &written, nullptr);
-  FlushFileBuffers(writer.lockFile.get());
-}
-
-// Under the lock, which it lets go around each write: writes what waits, a
-// day's run of it at a time, until all is written or a write is refused.
-void WriteWaiting() {
-  while (!writer.waiting.Empty()) {
-    DWORD error = 0;
-    int64_t stopped = 0;
-    Lock held = Lock::kFailed;
-    {
-      const Unlocked unlocked;
-      held = HoldFolder(error, stopped);
-    }
-    if (held == Lock::kOtherCopy) {
-      writer.otherCopySeen = true;
-      // What was handed over while it read is its to write; what came after
-      // waits until it has finished and let go.
-      if (stopped == 0) writer.waiting.Clear();
-      writer.waiting.DropHandedBefore(stopped);
-      writer.failing = !writer.waiting.Empty();
-      if (writer.failing) {
-        Post(JournalState::kWaiting, writer.waiting.Lines());
-      } else {
-        Post(JournalState::kOtherCopy, 0);
-      }
-      return;
-    }
-    if (held == Lock::kHeld && stopped >= writer.firstHandedAt && stopped > 0) {
-      // Taken over from a copy that read the feed beside this one.
-      writer.otherCopySeen = true;
-      writer.waiting.DropHandedBefore(stopped);
-      if (writer.waiting.Empty()) break;
-    }
-    journal::DayRun run;
-    if (held == Lock::kHeld) {
-      run = journal::NextRun(writer.waiting, writer.heads, writer.otherCopySeen);
-      if (!run.text.empty()) {
-        const Unlocked unlocked;
-        error = Append(run.day, std::move(run.text));
-      }
-    }
-    if (error != 0) {
-      writer.failing = true;
-      Post(JournalState::kWaiting, writer.waiting.Lines());
-      return;
-    }
-    // What was handed over meanwhile waits behind these.
-    for (; run.items > 0; --run.items) writer.waiting.PopFront();
-    writer.heads = run.heads;
-    writer.failing = false;
-  }
-  Post(writer.otherCopySeen && !writer.lockFile ? JournalState::kOtherCopy : JournalState::kWriting, 0);
-}
-
-DWORD WINAPI WriterThread(void*) {
-  const Locked locked;
+DWORD WINAPI WriterThread(void* given) {
+  // The thread's own hold on what it uses.
+  const std::unique_ptr<std::shared_ptr<Shared>> held(static_cast<std::shared_ptr<Shared>*>(given));
+  Shared& s = **held;
+  const Locked locked(s);
   for (;;) {
-    while (!writer.poked && !writer.stopping) {
+    while (!s.poked && !s.stopping) {
       // A refused write is tried again now and then, catches or not.
-      if (!SleepConditionVariableSRW(&writer.wake, &writer.lock, writer.failing ? kRetryMs : INFINITE, 0)) break;
+      if (!SleepConditionVariableSRW(&s.wake, &s.lock, s.failing ? kRetryMs : INFINITE, 0)) break;
     }
-    writer.poked = false;
-    if (writer.stopping) {
-      if (!writer.stopWritten) {
-        writer.stopWritten = true;
-        const int64_t stoppedAt = writer.stoppedAt;
-        const Unlocked unlocked;
-        WriteStop(stoppedAt);
-      }
-      writer.waiting.MarkLost(Now(), writer.lastSetup);
+    s.poked = false;
+    if (s.stopping) s.writer.MarkOverflow(Now(), s.lastSetup);
+    WriteWaiting(s);
+    if (s.stopping) {
+      s.done = true;
+      return 0;
     }
-    WriteWaiting();
-    if (writer.stopping) return 0;
   }
 }
 
 void Hand(journal::Waiting item) {
-  const Locked locked;
-  if (writer.stopping) return;
-  item.handedAt = SystemNow();
-  if (writer.firstHandedAt == 0) writer.firstHandedAt = item.handedAt;
-  writer.lastSetup = item.setup;
-  writer.waiting.Push(std::move(item));
-  writer.poked = true;
-  if (!writer.thread) writer.thread = CreateThread(nullptr, 0, WriterThread, nullptr, 0, nullptr);
-  WakeConditionVariable(&writer.wake);
+  if (!shared) shared = std::make_shared<Shared>();
+  Shared& s = *shared;
+  const Locked locked(s);
+  if (s.stopping) return;
+  s.lastSetup = item.setup;
+  s.writer.Hand(std::move(item));
+  s.poked = true;
+  if (!s.thread) {
+    auto* held = new std::shared_ptr<Shared>(shared);
+    s.thread.reset(CreateThread(nullptr, 0, WriterThread, held, 0, nullptr));
+    if (!s.thread) delete held;
+  }
+  WakeConditionVariable(&s.wake);
 }
 
 }  // namespace
@@ -362,29 +358,38 @@ void JournalNick() {
   Hand({now, CurrentSetup(), "", 0, false});
 }
 
-int64_t JournalFinish() {
-  {
-    const Locked locked;
-    if (!writer.thread) return 0;
-    writer.stoppedAt = SystemNow();
-    writer.stopping = true;
-    WakeConditionVariable(&writer.wake);
-  }
-  WaitForSingleObject(writer.thread, kFinishWaitMs);
-  const Locked locked;
-  return writer.waiting.Lines();
+HANDLE JournalStop() {
+  if (!shared) return nullptr;
+  const Locked locked(*shared);
+  if (!shared->thread) return nullptr;
+  shared->stopping = true;
+  WakeConditionVariable(&shared->wake);
+  return shared->thread.get();
+}
+
+int64_t JournalWaiting() {
+  if (!shared) return 0;
+  const Locked locked(*shared);
+  return shared->writer.WaitingLines();
 }
 
 int64_t JournalRetry() {
-  if (writer.thread && WaitForSingleObject(writer.thread, 0) == WAIT_TIMEOUT) {
-    // Its last attempt is still at the disk.
-    WaitForSingleObject(writer.thread, kFinishWaitMs);
-  } else {
-    const Locked locked;
-    WriteWaiting();
-  }
-  const Locked locked;
-  return writer.waiting.Lines();
+  if (!shared) return 0;
+  Shared& s = *shared;
+  const Locked locked(s);
+  // While its last attempt is still at the disk, the writer answers.
+  if (s.done || !s.thread) WriteWaiting(s);
+  return s.writer.WaitingLines();
+}
+
+int64_t JournalNoteLost() {
+  if (!shared) return 0;
+  Shared& s = *shared;
+  const Locked locked(s);
+  // The writer may still be at the disk: then it is its to finish, and what
+  // it cannot is lost unmarked, as at a crash.
+  if (s.thread && !s.done) return 0;
+  return s.writer.NoteLost(Now());
 }
 
 }  // namespace zandor

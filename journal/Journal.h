@@ -10,12 +10,8 @@
 // moment) loses nothing either: the text waits, in order, and goes out with
 // the next write that succeeds (JournalQueue.h has the bound).
 //
-// One copy of Zandor per folder writes: the first holds "Журнал\Zandor.lock"
-// open for as long as it runs. Another copy hands its text over all the same
-// and writes nothing while the lock is held; its next catch after the first
-// copy ends takes the journal over. The lock file tells it when the first
-// copy stopped reading the feed, so each catch is written once: by the copy
-// that was reading when it came, or else by the one taking over.
+// Copies of Zandor in one folder each write files of their own
+// (JournalWriter.h): none waits for another or drops a line for it.
 //
 // The writer posts kWmJournalState to the main window whenever what it can
 // say changes (wParam: a JournalState, lParam: the lines waiting), for the
@@ -32,7 +28,9 @@ namespace zandor {
 
 inline constexpr UINT kWmJournalState = WM_APP + 2;
 
-enum class JournalState : WPARAM { kWriting, kWaiting, kOtherCopy };
+// kOwnFiles: another copy writes the day's first file, this one writes copy
+// N's ("2026-12-17.N.txt"); lParam: N.
+enum class JournalState : WPARAM { kWriting, kWaiting, kOwnFiles };
 
 // A line that the feed watcher handed to the catch table (code page 1251).
 void JournalCatch(std::string_view feedLine);
@@ -43,11 +41,18 @@ void JournalMark(journal::MarkKind kind);
 // line written.
 void JournalNick();
 
-// At the end: the writer's last attempt, waited for. The lines still not
-// written, 0 when everything is on disk (or another copy writes).
-int64_t JournalFinish();
-// Another attempt after JournalFinish, on the calling thread; the lines still
-// not written.
+// At the end: the writer makes its last attempt and stops. The thread to
+// wait for (the caller keeps its messages flowing meanwhile), or null when
+// nothing was ever handed over.
+HANDLE JournalStop();
+// The lines not written yet, 0 when everything is on disk.
+int64_t JournalWaiting();
+// Another attempt on the calling thread once the writer has stopped; the
+// lines still not written.
 int64_t JournalRetry();
+// At the session's end, once the writer has stopped: what it could not write
+// is noted for the next start, which marks it lost in its day's file. The
+// lines noted.
+int64_t JournalNoteLost();
 
 }  // namespace zandor

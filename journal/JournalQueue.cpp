@@ -35,19 +35,13 @@ void WaitingLines::PopFront() {
   items_.pop_front();
 }
 
-void WaitingLines::DropHandedBefore(int64_t time) {
-  std::erase_if(items_, [&](const Waiting& item) { return item.handedAt < time; });
-  lines_ = 0;
-  for (const Waiting& item : items_) lines_ += item.lines;
-}
-
 void WaitingLines::Clear() {
   items_.clear();
   lines_ = 0;
   lost_ = 0;
 }
 
-std::string DayHeads::Before(const Waiting& item, bool tookOver) const {
+std::string DayHeads::Before(const Waiting& item) const {
   auto mark = [&](MarkKind kind) {
     Mark head = item.setup;
     head.kind = kind;
@@ -57,7 +51,7 @@ std::string DayHeads::Before(const Waiting& item, bool tookOver) const {
   if (!wrote_) {
     // Nothing to say yet for a nickname alone.
     if (item.text.empty()) return {};
-    return mark(tookOver ? MarkKind::kTakeOver : MarkKind::kStart);
+    return mark(MarkKind::kStart);
   }
   if (!SameDay(item.stamp, last_)) return mark(MarkKind::kNewDay);
   if (!item.isMark && item.setup.nick != nick_) return mark(MarkKind::kNick);
@@ -71,11 +65,11 @@ void DayHeads::Written(const Waiting& item) {
   nick_ = item.setup.nick;
 }
 
-DayRun NextRun(const WaitingLines& waiting, const DayHeads& heads, bool tookOver) {
+DayRun NextRun(const WaitingLines& waiting, const DayHeads& heads) {
   DayRun run{waiting.Empty() ? Stamp{} : waiting.begin()->stamp, {}, 0, heads};
   for (const Waiting& item : waiting) {
     if (!SameDay(item.stamp, run.day)) break;
-    run.text += run.heads.Before(item, tookOver);
+    run.text += run.heads.Before(item);
     run.text += item.text;
     run.heads.Written(item);
     ++run.items;

@@ -27,7 +27,6 @@ struct Waiting {
   std::string text;  // whole lines, UTF-8; empty: only the nickname is news
   int32_t lines = 0;
   bool isMark = false;  // a mark, which carries the setup itself
-  int64_t handedAt = 0;  // the system's clock when handed over, for another copy's hand-over
 };
 
 // The text handed over and not yet written. Beyond `maxLines` waiting, a text
@@ -43,14 +42,13 @@ class WaitingLines {
 
   bool Empty() const { return items_.empty(); }
   int64_t Lines() const { return lines_; }
+  // Lines beyond the store, not yet marked.
+  int64_t Overflowed() const { return lost_; }
   auto begin() const { return items_.begin(); }
   auto end() const { return items_.end(); }
   void PopFront();
-  // Another copy writes the journal: what waits is its to write.
+  // What waits is accounted for elsewhere (noted as lost).
   void Clear();
-  // Another copy read the feed until `time`: what was handed over before
-  // then is its to write.
-  void DropHandedBefore(int64_t time);
 
  private:
   void PushLostMark(const Stamp& stamp, const Mark& setup);
@@ -61,14 +59,13 @@ class WaitingLines {
   int64_t max_;
 };
 
-// The marks a writer puts before a text: its first "Запуск" (or "Смена копии"
-// where it takes the journal over from another copy), "Новый день" as the
-// first line of each later day's file, and "Смена ника" when the nickname is
-// not the one last written.
+// The marks a writer puts before a text: its first "Запуск", "Новый день" as
+// the first line of each later day's file, and "Смена ника" when the
+// nickname is not the one last written.
 class DayHeads {
  public:
   // What goes before `item` in its day's file.
-  std::string Before(const Waiting& item, bool tookOver) const;
+  std::string Before(const Waiting& item) const;
   // `item` and what went before it are written.
   void Written(const Waiting& item);
 
@@ -87,6 +84,6 @@ struct DayRun {
   DayHeads heads;    // as they stand once the text is written
 };
 
-DayRun NextRun(const WaitingLines& waiting, const DayHeads& heads, bool tookOver);
+DayRun NextRun(const WaitingLines& waiting, const DayHeads& heads);
 
 }  // namespace zandor::journal

@@ -18,9 +18,9 @@ struct Disk {
   bool refusing = false;
   DayHeads heads;
 
-  void WriteWaiting(WaitingLines& waiting, bool tookOver = false) {
+  void WriteWaiting(WaitingLines& waiting) {
     while (!waiting.Empty() && !refusing) {
-      DayRun run = NextRun(waiting, heads, tookOver);
+      DayRun run = NextRun(waiting, heads);
       files[DayFileName(run.day.year, run.day.month, run.day.day)] += run.text;
       for (; run.items > 0; --run.items) waiting.PopFront();
       heads = run.heads;
@@ -119,26 +119,6 @@ TEST(JournalQueue, LinesBeyondTheBoundAreMarkedLostInTheirPlace) {
   }
 }
 
-// Taking the journal over from a copy that read the feed until a moment:
-// what was handed over before it is that copy's, the rest waits in order.
-TEST(JournalQueue, AnotherCopysLinesAreThoseHandedOverBeforeItStopped) {
-  WaitingLines waiting(100);
-  const Mark mk = SetupOf("MK", "Крючок");
-  const char* catches[] = {"A поймал Карпа 1 кг", "B поймал Карпа 1 кг", "C поймал Карпа 1 кг", "D поймал Карпа 1 кг"};
-  int64_t handedAt = 0;
-  for (const char* line : catches) {
-    Waiting item = CatchAt(kEvening, mk, line);
-    item.handedAt = handedAt += 10;
-    waiting.Push(item);
-  }
-  waiting.DropHandedBefore(30);
-  EXPECT_EQ(waiting.Lines(), 2);
-  Disk disk;
-  disk.WriteWaiting(waiting, /*tookOver=*/true);
-  EXPECT_EQ(disk.files["2026-12-17.txt"], Lines({"# 23:59:58|Смена копии|MK||Крючок", "23:59:58|C поймал Карпа 1 кг",
-                                                 "23:59:58|D поймал Карпа 1 кг"}));
-}
-
 // A new nickname is marked before the next catch; a mark carries it itself;
 // the player leaving the box says it when nothing else does.
 TEST(JournalQueue, NicknameChangesAreMarked) {
@@ -151,9 +131,9 @@ TEST(JournalQueue, NicknameChangesAreMarked) {
   waiting.Push(MarkAt(kEvening, third, MarkKind::kClear));
   waiting.Push(CatchAt(kEvening, third, "Лещ поймал Карпа 2 кг"));
   waiting.Push({kLate, first, "", 0, false});
-  disk.WriteWaiting(waiting, /*tookOver=*/true);
+  disk.WriteWaiting(waiting);
   EXPECT_EQ(disk.files["2026-12-17.txt"],
-            Lines({"# 23:59:58|Смена копии|MK||Крючок", "23:59:58|Аня поймал Карпа 2 кг",
+            Lines({"# 23:59:58|Запуск|MK||Крючок", "23:59:58|Аня поймал Карпа 2 кг",
                    "# 23:59:58|Смена ника|MK||Ёрш", "23:59:58|Ёрш поймал Карпа 2 кг", "# 23:59:58|Очистить|MK||Лещ",
                    "23:59:58|Лещ поймал Карпа 2 кг", "# 23:59:59|Смена ника|MK||Крючок"}));
 }
