@@ -294,7 +294,7 @@ void Post(Shared& s, JournalState state, int64_t lines) {
 void WriteWaiting(Shared& s) {
   s.failing = s.writer.WriteWaiting() == journal::WriterState::kWaiting;
   if (s.failing) {
-    Post(s, JournalState::kWaiting, s.writer.WaitingLines());
+    Post(s, JournalState::kWaiting, s.writer.Unwritten());
   } else if (s.writer.Copy() > 1) {
     Post(s, JournalState::kOwnFiles, s.writer.Copy());
   } else {
@@ -370,7 +370,7 @@ HANDLE JournalStop() {
 int64_t JournalWaiting() {
   if (!shared) return 0;
   const Locked locked(*shared);
-  return shared->writer.WaitingLines();
+  return shared->writer.Unwritten();
 }
 
 int64_t JournalRetry() {
@@ -379,7 +379,7 @@ int64_t JournalRetry() {
   const Locked locked(s);
   // While its last attempt is still at the disk, the writer answers.
   if (s.done || !s.thread) WriteWaiting(s);
-  return s.writer.WaitingLines();
+  return s.writer.Unwritten();
 }
 
 int64_t JournalNoteLost() {

@@ -30,6 +30,12 @@ void WaitingLines::PushLostMark(const Stamp& stamp, const Mark& setup) {
   items_.push_back({stamp, lost, MarkLine(stamp.time, lost), 1, true});
 }
 
+int64_t WaitingLines::Unwritten() const {
+  int64_t lines = lost_;
+  for (const Waiting& item : items_) lines += item.isMark && item.setup.kind == MarkKind::kLost ? item.setup.lost : item.lines;
+  return lines;
+}
+
 void WaitingLines::PopFront() {
   lines_ -= items_.front().lines;
   items_.pop_front();

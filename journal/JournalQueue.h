@@ -44,6 +44,9 @@ class WaitingLines {
   int64_t Lines() const { return lines_; }
   // Lines beyond the store, not yet marked.
   int64_t Overflowed() const { return lost_; }
+  // The lines handed over and not written: each waiting "Потеряны строки"
+  // counts the lines it stands for, and those not yet marked count too.
+  int64_t Unwritten() const;
   auto begin() const { return items_.begin(); }
   auto end() const { return items_.end(); }
   void PopFront();

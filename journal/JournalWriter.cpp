@@ -23,10 +23,15 @@ class OpenFile {
 
 }  // namespace
 
-uint32_t AppendWhole(Disk& disk, const std::string& name, std::string text) {
+uint32_t AppendWhole(Disk& disk, const std::string& name, std::string text, OwedCut& owed) {
   int64_t size = 0;
   if (const uint32_t error = disk.Open(name, size)) return error;
   const OpenFile open(disk);
+  if (owed.name == name && owed.size < size) {
+    if (const uint32_t error = disk.Truncate(owed.size)) return error;
+    size = owed.size;
+  }
+  if (owed.name == name) owed = {};
   if (size == 0) {
     text.insert(0, kBom);
   } else {
@@ -38,9 +43,7 @@ uint32_t AppendWhole(Disk& disk, const std::string& name, std::string text) {
   uint32_t error = disk.Write(size, text, written);
   if (error == 0 && written != text.size()) error = kShortWrite;
   if (error == 0) error = disk.Flush();
-  // Should the cut itself fail, the last line is left unended and the next
-  // append ends it first: the damaged line reads as one malformed line.
-  if (error != 0 && disk.Truncate(size) == 0) disk.Flush();
+  if (error != 0 && (disk.Truncate(size) != 0 || disk.Flush() != 0)) owed = {name, size};
   return error;
 }
 
@@ -92,30 +95,42 @@ uint32_t JournalWriter::Claim() {
 }
 
 // Marks a session's end left in this copy's ledger go to their files before
-// anything new; the ledger is emptied once they are all written (should the
-// program end between, a mark may be written twice: a count of lines lost
-// said twice, never a line).
+// anything new; the ledger is removed once they are all written. Each mark
+// is appended once however often the disk refuses on the way (should the
+// program end between, the next start appends them again: a count of lines
+// lost said twice, never a line).
 uint32_t JournalWriter::WriteLedgerMarks() {
-  if (ledgerRead_) return 0;
-  std::string text;
-  if (const uint32_t error = disk_.ReadLedger(copy_, text)) return error;
-  for (const LedgerEntry& entry : LedgerEntries(text)) {
-    if (const uint32_t error = AppendWhole(disk_, entry.file, entry.markLine)) return error;
+  if (!ledgerRead_) {
+    std::string text;
+    if (const uint32_t error = disk_.ReadLedger(copy_, text)) return error;
+    ledger_ = LedgerEntries(text);
+    ledgerAppended_ = 0;
+    ledgerToRemove_ = !text.empty();
+    ledgerRead_ = true;
   }
-  if (!text.empty()) {
+  for (; ledgerAppended_ < ledger_.size(); ++ledgerAppended_) {
+    const LedgerEntry& entry = ledger_[ledgerAppended_];
+    if (const uint32_t error = AppendWhole(disk_, entry.file, entry.markLine, owed_)) return error;
+  }
+  if (ledgerToRemove_) {
     if (const uint32_t error = disk_.WriteLedger(copy_, "")) return error;
+    ledgerToRemove_ = false;
   }
-  ledgerRead_ = true;
+  ledger_.clear();
+  ledgerAppended_ = 0;
   return 0;
 }
 
 WriterState JournalWriter::WriteWaiting() {
+  // A ledger whose marks are in but whose removal was refused.
+  if (ledgerToRemove_ && ledgerAppended_ == ledger_.size() && WriteLedgerMarks() != 0) return WriterState::kWaiting;
   while (!waiting_.Empty()) {
-    if (Claim() != 0 || WriteLedgerMarks() != 0) return WriterState::kWaiting;
     DayRun run = NextRun(waiting_, heads_);
+    // A nickname alone, before anything else, says nothing: no lock for it.
     if (!run.text.empty()) {
+      if (Claim() != 0 || WriteLedgerMarks() != 0) return WriterState::kWaiting;
       const std::string name = DayFileName(run.day.year, run.day.month, run.day.day, copy_);
-      if (AppendWhole(disk_, name, std::move(run.text)) != 0) return WriterState::kWaiting;
+      if (AppendWhole(disk_, name, std::move(run.text), owed_) != 0) return WriterState::kWaiting;
     }
     // What was handed over meanwhile waits behind these.
     for (; run.items > 0; --run.items) waiting_.PopFront();
@@ -125,7 +140,7 @@ WriterState JournalWriter::WriteWaiting() {
 }
 
 int64_t JournalWriter::NoteLost(const Stamp& now) {
-  const int64_t lost = waiting_.Lines() + waiting_.Overflowed();
+  const int64_t lost = waiting_.Unwritten();
   if (lost == 0) return 0;
   if (Claim() != 0) return 0;
   const Waiting* first = waiting_.Empty() ? nullptr : &*waiting_.begin();
@@ -137,9 +152,13 @@ int64_t JournalWriter::NoteLost(const Stamp& now) {
     mark.fish = first->setup.fish;
     mark.nick = first->setup.nick;
   }
+  // What the ledger holds and was not appended yet stays in it.
   std::string text;
   if (!ledgerRead_ && disk_.ReadLedger(copy_, text) != 0) return 0;
-  std::vector<LedgerEntry> entries = ledgerRead_ ? std::vector<LedgerEntry>{} : LedgerEntries(text);
+  std::vector<LedgerEntry> entries =
+      ledgerRead_ ? std::vector<LedgerEntry>(ledger_.begin() + static_cast<std::ptrdiff_t>(ledgerAppended_),
+                                             ledger_.end())
+                  : LedgerEntries(text);
   entries.push_back({DayFileName(stamp.year, stamp.month, stamp.day, copy_), MarkLine(stamp.time, mark)});
   if (disk_.WriteLedger(copy_, LedgerText(entries)) != 0) return 0;
   // Noted: should the program live on, they are not written besides.

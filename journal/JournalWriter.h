@@ -55,13 +55,20 @@ class Disk {
   virtual uint32_t WriteLedger(int copy, const std::string& text) = 0;
 };
 
+// A cut still owed to a file: a write failed and cutting it back failed too.
+struct OwedCut {
+  std::string name;  // empty: none
+  int64_t size = 0;
+};
+
 // Appends `text` to the file `name` so that it can safely be done again: a
 // new file starts with the byte order mark; a file whose last line has no
 // line break (an editor saved it so, or the power went mid-write) gets one
 // first; a write that fails or falls short is cut back to the size before
-// it, so writing the whole text again later puts no line in twice. 0, or the
-// error.
-uint32_t AppendWhole(Disk& disk, const std::string& name, std::string text);
+// it, so writing the whole text again later puts no line in twice. Should
+// that cut fail as well, it is owed (`owed`) and made before anything else
+// is written to the file. 0, or the error.
+uint32_t AppendWhole(Disk& disk, const std::string& name, std::string text, OwedCut& owed);
 
 // The ledger's text: one entry a line, "<day's file name><TAB><mark line>"
 // (the mark line without its CR LF), and back. Malformed entries are passed
@@ -97,7 +104,13 @@ class JournalWriter {
   // At the end, what still waits and was lost beyond the store gets its mark.
   void MarkOverflow(const Stamp& now, const Mark& setup) { waiting_.MarkLost(now, setup); }
 
-  int64_t WaitingLines() const { return waiting_.Lines(); }
+  // The lines handed over and not yet written (JournalQueue.h).
+  int64_t Unwritten() const { return waiting_.Unwritten(); }
+  // Anything at all waits, a new nickname alone included.
+  bool Pending() const { return !waiting_.Empty(); }
+  // The ledger's marks are in their files but the ledger could not be
+  // removed: the next start of this copy number marks them again.
+  bool LedgerOwed() const { return ledgerToRemove_; }
   // The copy whose files this one writes, 0 before its first write.
   int Copy() const { return copy_; }
 
@@ -110,6 +123,10 @@ class JournalWriter {
   DayHeads heads_;
   int copy_ = 0;
   bool ledgerRead_ = false;
+  std::vector<LedgerEntry> ledger_;  // read, not yet all appended
+  size_t ledgerAppended_ = 0;
+  bool ledgerToRemove_ = false;
+  OwedCut owed_;
 };
 
 }  // namespace zandor::journal
