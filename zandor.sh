@@ -196,6 +196,7 @@ fuzz_target() {
 run_fuzz() {
   fuzz_target fish_table_fuzzer "the catch table"
   fuzz_target feed_schedule_fuzzer "the feed's counting over schedules"
+  fuzz_target journal_schedule_fuzzer "the journal's writers over schedules"
 }
 
 # Runs a command in the 144 DPI Wine prefix of the scaling test.
