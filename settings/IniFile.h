@@ -5,6 +5,8 @@
 // Values are 8-bit text, the bytes the program holds (code page 1251). The
 // profile functions are called in their 8-bit form, so that the file holds
 // those bytes unchanged; they need a name of the file in the ANSI code page.
+// Under a UTF-8 ANSI code page the file holds the values' UTF-8 text; a file
+// written under another one is turned into UTF-8 when opened (IniCodePage.h).
 
 #include <cstdint>
 #include <stdexcept>
@@ -21,7 +23,7 @@ class EIniFileException : public std::runtime_error {
 
 class TIniFile {
  public:
-  explicit TIniFile(SettingsLocation location) : location_(std::move(location)) {}
+  explicit TIniFile(SettingsLocation location);
   ~TIniFile();
   TIniFile(const TIniFile&) = delete;
   TIniFile& operator=(const TIniFile&) = delete;

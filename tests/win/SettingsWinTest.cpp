@@ -134,6 +134,56 @@ TEST(SettingsWin, NicknameAndTitlesComeBackUnderAnyAnsiCodePage) {
   }
 }
 
+// A file written under code page 1251 (its Cyrillic bytes are not UTF-8)
+// reads the same under any ANSI code page, and so does everything else in
+// it after a write. Under UTF-8, which cannot carry those bytes, the file is
+// turned into its UTF-8 text first, and a file in UTF-8 already reads the
+// same and stays as it is; under any other code page its bytes stay as they are.
+TEST(SettingsWin, FileOfCodePage1251ReadsTheSameUnderAnyAnsiCodePage) {
+  if (const char* acp = std::getenv("ZANDOR_WIN_ACP")) {
+    ASSERT_EQ(GetACP(), static_cast<UINT>(std::atoi(acp))) << "the prefix's ANSI code page";
+  }
+  const bool utf8 = GetACP() == CP_UTF8;
+  const auto first = KeysOfSlot(1);
+  const auto second = KeysOfSlot(2);
+  ASSERT_TRUE(first && second);
+  // A comment and a section the program never reads, in Cyrillic too; `added`
+  // is what a write of the second point adds.
+  const std::string other = win::ToCp1251(L"Другая");
+  auto file1251 = [&](const std::string& added) {
+    return "; " + other + "\r\n[Nick]\r\n1=" + kNick + "\r\n[" + kTitle + "]\r\n" + first->x + "=120\r\n" +
+           first->y + "=-35\r\n" + added + "[" + other + "]\r\n" + other + "=" + kNick + "\r\n";
+  };
+  auto fileUtf8 = [&](const std::string& added) { return win::ToUtf8(win::FromCp1251(file1251(added))); };
+  const std::string added = second->x + "=7\r\n";
+
+  TempFolder temp;
+  for (const bool givenInUtf8 : {false, true}) {
+    // Under a code page other than UTF-8 a file in UTF-8 is no file of ours.
+    if (givenInUtf8 && !utf8) continue;
+    SCOPED_TRACE(givenInUtf8 ? "given in UTF-8" : "given in code page 1251");
+    const std::wstring folder = temp.Make(givenInUtf8 ? L"utf8" : L"cp1251");
+    const SettingsLocation location = LocateSettings(folder, WindowsNames());
+    WriteBytes(location.path, givenInUtf8 ? fileUtf8("") : file1251(""));
+    auto expectValues = [&](const TIniFile& ini) {
+      EXPECT_EQ(ini.ReadString("Nick", "1", ""), kNick);
+      EXPECT_EQ(ini.ReadInteger(kTitle, first->x, 0), 120);
+      EXPECT_EQ(ini.ReadInteger(kTitle, first->y, 0), -35);
+      EXPECT_EQ(ini.ReadString(other, other, ""), kNick);
+    };
+    expectValues(TIniFile(location));
+    EXPECT_EQ(ReadBytes(location.path), utf8 ? fileUtf8("") : file1251(""));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(std::filesystem::path(folder)), {}), 1)
+        << "key.ini alone: no file left beside";
+
+    TIniFile(location).WriteInteger(kTitle, second->x, 7);
+    EXPECT_EQ(ReadBytes(location.path), utf8 ? fileUtf8(added) : file1251(added));
+    TIniFile again(location);
+    expectValues(again);
+    EXPECT_EQ(again.ReadInteger(kTitle, second->x, 0), 7);
+  }
+}
+
 // Which names the ANSI code page spells exactly (for the 8-bit functions'
 // path): under UTF-8 every one.
 TEST(SettingsWin, AnsiSpellingIsExact) {
