@@ -19,7 +19,8 @@
 //                      past midnight, so that the file alone replays in the
 //                      right mode, fish and nickname;
 //   "Смена копии"      another copy of Zandor took the journal over when the
-//                      copy writing it ended;
+//                      copy writing it ended (written by earlier versions,
+//                      whose copies shared one file; still read);
 //   "Смена ника"       the nickname was changed;
 //   "Потеряны строки"  lines that could not be written and no longer fitted
 //                      the waiting store; a sixth field says how many.
