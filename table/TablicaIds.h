@@ -16,5 +16,6 @@ inline constexpr int kLbDay = 411;    // the label "День"
 inline constexpr int kLstDay = 412;   // its list of day files
 inline constexpr int kLbMark = 413;   // the label "Отметка"
 inline constexpr int kLvMarks = 414;  // the day's marks
+inline constexpr int kLbReading = 415;  // "Читаю журнал…" while a read is under way
 
 }  // namespace zandor::ids
