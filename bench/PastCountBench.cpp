@@ -136,6 +136,22 @@ void BM_WholeCount(benchmark::State& state, const char* name, int days, size_t b
   Figures(state, total, before);
 }
 
+// As the dialog read a count before: the whole file in memory, every line
+// parsed into entries, then replayed.
+void BM_WholeTextAtOnce(benchmark::State& state, const char* name, int days, size_t bytes) {
+  const fs::path day = Journal(name, days, bytes) / DayFileName(2026, 12, 1);
+  const size_t before = heapPeak = heapNow.load();
+  int32_t catches = 0;
+  for (auto _ : state) {
+    std::string text(fs::file_size(day), '\0');
+    FileSource(day).Read(text.data(), text.size());
+    catches = ReplayJournal(ParseJournal(text).entries, 1, ReplayEnd::kCountEnd)->catchLines;
+  }
+  state.counters["catch_lines"] = catches;
+  Figures(state, fs::file_size(day), before);
+}
+
+BENCHMARK_CAPTURE(BM_WholeTextAtOnce, Day50MB, "day", 1, 50'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FirstRow, Day50MB, "day", 1, 50'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WholeCount, Day50MB, "day", 1, 50'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FirstRow, Month30x1MB, "month", 30, 1'000'000)->Unit(benchmark::kMillisecond);
