@@ -78,9 +78,12 @@ std::string DayText(size_t bytes, const char* firstMark) {
   std::string text(kBom);
   text += std::string("# 00:00:00\t") + firstMark + "\tMK\t\tКрючок\r\n";
   for (int i = 0; text.size() < bytes; ++i) {
-    if (i % 20000 == 19999) text += "# 12:00:00\tСтатистика выключена\tMK\t\tКрючок\r\n# 12:00:01\tСтатистика включена\tMK\t\tКрючок\r\n";
-    text += "12:00:02\tИгрок" + std::to_string(i * 7919 % 5000) + " поймал Карпа " + std::to_string(i % 9 + 1) +
-            "," + std::to_string(i % 10) + " кг\r\n";
+    if (i % 20000 == 19999)
+      text +=
+          "# 12:00:00\tСтатистика выключена\tMK\t\tКрючок\r\n# 12:00:01\tСтатистика "
+          "включена\tMK\t\tКрючок\r\n";
+    text += "12:00:02\tИгрок" + std::to_string(i * 7919 % 5000) + " поймал Карпа " +
+            std::to_string(i % 9 + 1) + "," + std::to_string(i % 10) + " кг\r\n";
   }
   return text;
 }
@@ -104,7 +107,8 @@ const fs::path& Journal(const std::string& name, int days, size_t bytes) {
 void Figures(benchmark::State& state, size_t bytesRead, size_t heapBefore) {
   state.counters["bytes_read"] = static_cast<double>(bytesRead);
   state.counters["peak_heap"] = static_cast<double>(heapPeak - heapBefore);
-  state.counters["peak_per_byte"] = static_cast<double>(heapPeak - heapBefore) / static_cast<double>(bytesRead);
+  state.counters["peak_per_byte"] =
+      static_cast<double>(heapPeak - heapBefore) / static_cast<double>(bytesRead);
   state.SetBytesProcessed(static_cast<int64_t>(bytesRead) * state.iterations());
 }
 

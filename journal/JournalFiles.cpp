@@ -58,8 +58,9 @@ std::unique_ptr<journal::ByteSource> JournalFolder::Open(const journal::DayFile&
   const std::string name = journal::DayFileName(day.year, day.month, day.day, day.copy);
   // Shared every way: the journal's writer appends meanwhile.
   win::UniqueFile file(CreateFileW((path_ + L"\\" + win::FromUtf8(name)).c_str(), GENERIC_READ,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN,
+                                   nullptr));
   if (!file) throw DaySource::CannotRead(name);
   return std::make_unique<DaySource>(std::move(file), name);
 }

@@ -238,7 +238,8 @@ void TFrmPastCount::BtOpenClick() {
 }
 
 void TFrmPastCount::CountRead(journal::Replay& replay) {
-  result = PastCount{std::move(replay.table), countName_, replay.malformedLines + static_cast<int64_t>(replay.skipped.size()), replay.lostLines};
+  result = PastCount{std::move(replay.table), countName_,
+                     replay.malformedLines + static_cast<int64_t>(replay.skipped.size()), replay.lostLines};
   EndModal();
 }
 

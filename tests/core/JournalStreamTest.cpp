@@ -17,15 +17,16 @@ class Lines final : public JournalSink {
     text += std::to_string(entry.file) + ":" + std::to_string(entry.lineNumber) + " " +
             std::to_string(entry.time.hour * 3600 + entry.time.minute * 60 + entry.time.second) + " ";
     if (entry.mark) {
-      text += std::string(MarkKindText(entry.mark->kind)) + "|" + entry.mark->mode + "|" + entry.mark->fish + "|" +
-              entry.mark->nick + "|" + std::to_string(entry.mark->lost);
+      text += std::string(MarkKindText(entry.mark->kind)) + "|" + entry.mark->mode + "|" + entry.mark->fish +
+              "|" + entry.mark->nick + "|" + std::to_string(entry.mark->lost);
     } else {
       text += entry.feedLine;
     }
     text += "\n";
   }
   void Take(Malformed&& line) override {
-    text += std::to_string(line.file) + ":" + std::to_string(line.lineNumber) + " malformed: " + line.reason + "\n";
+    text += std::to_string(line.file) + ":" + std::to_string(line.lineNumber) + " malformed: " + line.reason +
+            "\n";
   }
   std::string text;
 };
@@ -67,7 +68,8 @@ TEST(JournalStream, PiecesParseAsTheWholeText) {
     const ParsedJournal parsed = ParseJournal(c.text);
     EXPECT_EQ(parsed.entries.size(), c.entries) << c.text;
     EXPECT_EQ(parsed.malformed.size(), c.malformed) << c.text;
-    for (const size_t piece : {1, 2, 3, 5, 13, 64}) EXPECT_EQ(Parsed(c.text, piece), whole) << piece << ": " << c.text;
+    for (const size_t piece : {1, 2, 3, 5, 13, 64})
+      EXPECT_EQ(Parsed(c.text, piece), whole) << piece << ": " << c.text;
   }
 }
 
@@ -77,7 +79,8 @@ TEST(JournalStream, MarksAloneAreTheWholeParsesMarks) {
   const std::string text = std::string(kBom) + "# 20:00:00\tЗапуск\tMK\t\tКрючок\r\n20:00:01\tbroken\\q\r\n" +
                            "# 20:00:02\tПауза\tMK\t\tКрючок\r\n# 20:00:03\tОчистить\tMB\t\tКрючок\r\n";
   Lines all, marks;
-  for (const auto& [sink, lines] : {std::pair{&all, JournalParser::Lines::kAll}, {&marks, JournalParser::Lines::kMarks}}) {
+  for (const auto& [sink, lines] :
+       {std::pair{&all, JournalParser::Lines::kAll}, {&marks, JournalParser::Lines::kMarks}}) {
     JournalParser parser(*sink, 0, lines);
     for (const char c : text) parser.Feed(std::string_view(&c, 1));
     parser.Finish();
@@ -103,11 +106,9 @@ TEST(JournalStream, AReplayCountsTheMalformedLinesOfItsCount) {
     ReplayEnd end;
     int64_t malformed, lost;
   } cases[] = {
-      {1, ReplayEnd::kCountEnd, 2, 5},
-      {1, ReplayEnd::kEntriesEnd, 3, 5},
+      {1, ReplayEnd::kCountEnd, 2, 5}, {1, ReplayEnd::kEntriesEnd, 3, 5},
       {2, ReplayEnd::kCountEnd, 1, 0},  // from the mark, not counting it
-      {3, ReplayEnd::kCountEnd, 1, 0},
-      {std::nullopt, ReplayEnd::kEntriesEnd, 1, 0},
+      {3, ReplayEnd::kCountEnd, 1, 0}, {std::nullopt, ReplayEnd::kEntriesEnd, 1, 0},
   };
   for (const auto& c : cases) {
     JournalReplayer replayer(c.mark, c.end);

@@ -137,15 +137,19 @@ TEST(PastCount, ReadsACountAcrossItsCopysDaysInOnePass) {
   folder.files = {
       {"2026-12-16.txt", "# 22:00:00\tЗапуск\tMK\t\tКрючок\n22:00:01\tАня поймал Карпа 2 кг\n"},
       {"2026-12-16.2.txt", "# 22:00:00\tЗапуск\tMK\t\tДонка\n22:00:01\tБоря поймал Карпа 2 кг\nbad\n"},
-      {"2026-12-17.txt", "# 00:00:00\tНовый день\tMK\t\tКрючок\n00:00:01\tВова поймал Карпа 2 кг\n"
-                         "# 00:00:02\tОчистить\tMK\t\tКрючок\n00:00:03\tГена поймал Карпа 2 кг\n"},
-      {"2026-12-17.2.txt", "# 00:00:00\tНовый день\tMK\t\tДонка\n00:00:01\tДима поймал Карпа 2 кг\n"
-                           "# 00:00:02\tПотеряны строки\tMK\t\tДонка\t4\n"},
+      {"2026-12-17.txt",
+       "# 00:00:00\tНовый день\tMK\t\tКрючок\n00:00:01\tВова поймал Карпа 2 кг\n"
+       "# 00:00:02\tОчистить\tMK\t\tКрючок\n00:00:03\tГена поймал Карпа 2 кг\n"},
+      {"2026-12-17.2.txt",
+       "# 00:00:00\tНовый день\tMK\t\tДонка\n00:00:01\tДима поймал Карпа 2 кг\n"
+       "# 00:00:02\tПотеряны строки\tMK\t\tДонка\t4\n"},
       {"2026-12-18.txt", "unreadable"},
       {"2026-12-19.2.txt", "00:00:01\tЕгор поймал Карпа 2 кг\n"},
   };
   const std::vector<DayFile> days = DaysOf(folder.Names());
-  auto at = [&](const DayFile& day) { return static_cast<size_t>(std::find(days.begin(), days.end(), day) - days.begin()); };
+  auto at = [&](const DayFile& day) {
+    return static_cast<size_t>(std::find(days.begin(), days.end(), day) - days.begin());
+  };
 
   const std::optional<Replay> first = ReadCount(folder, days, at({2026, 12, 16, 1}), 1);
   ASSERT_TRUE(first);
@@ -170,8 +174,9 @@ TEST(PastCount, ReadsACountAcrossItsCopysDaysInOnePass) {
 }
 
 TEST(PastCount, ReadsADaysMarksAlone) {
-  TextSource day("# 00:00:00\tНовый день\tMK\t\tКрючок\n00:00:01\tВова поймал Карпа 2 кг\n"
-                 "# 00:00:02\tОчистить\tMK\t\tКрючок\n00:00:03\tГена поймал Карпа 2 кг\n");
+  TextSource day(
+      "# 00:00:00\tНовый день\tMK\t\tКрючок\n00:00:01\tВова поймал Карпа 2 кг\n"
+      "# 00:00:02\tОчистить\tMK\t\tКрючок\n00:00:03\tГена поймал Карпа 2 кг\n");
   const std::optional<std::vector<Entry>> marks = ReadMarks(day);
   ASSERT_TRUE(marks);
   ASSERT_EQ(marks->size(), 2u);

@@ -179,7 +179,7 @@ class PastCountTest : public GameAndZandorTest {
 
  protected:
   std::map<std::string, std::ptrdiff_t> marks_;  // each day's, as the dialog lists them
-  mutable std::string offered_;                 // the mark offered first by the last dialog
+  mutable std::string offered_;                  // the mark offered first by the last dialog
 };
 
 TEST_F(PastCountTest, ShowsTheReplayToTheCountsEndAndGoesBackToTheLiveTable) {
@@ -254,7 +254,8 @@ TEST_F(PastCountTest, ListsOnlyTheJournalsDaysAndSaysWhatACountLacks) {
   Press(VK_RETURN);
   ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(dialog); }));
   EXPECT_TRUE(WaitFor([&] {
-    return Text(Table()) == "Вся таблица — 2025-03-10 (копия 2), 10:00:00 Запуск — строк не прочитано: 2, потеряно: 5";
+    return Text(Table()) ==
+           "Вся таблица — 2025-03-10 (копия 2), 10:00:00 Запуск — строк не прочитано: 2, потеряно: 5";
   })) << Text(Table());
   EXPECT_EQ(ListRows(List()).size(), 2u);
 }
@@ -265,7 +266,8 @@ TEST_F(PastCountTest, TheFeedIsReadWhileABigDayIsRead) {
   std::string big(journal::kBom);
   big += "# 12:00:00\tЗапуск\tMK\t\tКрючок\r\n";
   for (int i = 0; big.size() < 40'000'000; ++i) {
-    big += "12:00:01\tИгрок" + std::to_string(i % 5000) + " поймал Карпа " + std::to_string(i % 9 + 1) + " кг\r\n";
+    big += "12:00:01\tИгрок" + std::to_string(i % 5000) + " поймал Карпа " + std::to_string(i % 9 + 1) +
+           " кг\r\n";
   }
   WriteBytes(Journal() + L"\\2025-03-11.txt", big);
   marks_["2025-03-11"] = 1;
@@ -286,7 +288,8 @@ TEST_F(PastCountTest, TheFeedIsReadWhileABigDayIsRead) {
 
   Press(VK_RETURN);  // read to the end, it shows
   ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(dialog); }, 60s));
-  EXPECT_TRUE(WaitFor([&] { return Text(Table()) == "Вся таблица — 2025-03-11, 12:00:00 Запуск"; })) << Text(Table());
+  EXPECT_TRUE(WaitFor([&] { return Text(Table()) == "Вся таблица — 2025-03-11, 12:00:00 Запуск"; }))
+      << Text(Table());
 }
 
 // No journal yet, or a day that cannot be read: the player is told, and the
