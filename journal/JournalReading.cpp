@@ -1,7 +1,8 @@
-// Reading a journal back and replaying it: for a past count in "Вся таблица",
-// zandor-stats and the tests.
+// Reading a journal back and replaying it, in one pass: for a past count in
+// "Вся таблица", zandor-stats and the tests.
 
 #include "JournalText.h"
+#include "JournalStream.h"
 
 #include <algorithm>
 #include <iterator>
@@ -139,43 +140,71 @@ void SetUp(TFish& table, const Mark& mark) {
   table.SetNick(mark.nick);
 }
 
+// Every line kept, as ParseJournal gives them.
+class Collected final : public JournalSink {
+ public:
+  explicit Collected(ParsedJournal& parsed) : parsed_(parsed) {}
+  void Take(Entry&& entry) override { parsed_.entries.push_back(std::move(entry)); }
+  void Take(Malformed&& line) override { parsed_.malformed.push_back(std::move(line)); }
+
+ private:
+  ParsedJournal& parsed_;
+};
+
 }  // namespace
 
-ParsedJournal ParseJournal(std::string_view text) {
-  ParsedJournal parsed;
-  if (text.rfind(kBom, 0) == 0) text.remove_prefix(kBom.size());
-  int32_t lineNumber = 0;
-  while (!text.empty()) {
-    const size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    ++lineNumber;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    try {
-      if (line.empty()) throw Damaged{"an empty line"};
-      if (!IsValidUtf8(line)) throw Damaged{"not UTF-8"};
-      Entry entry = EntryOf(line);
-      entry.lineNumber = lineNumber;
-      parsed.entries.push_back(std::move(entry));
-    } catch (const Damaged& damaged) {
-      parsed.malformed.push_back({0, lineNumber, damaged.reason});
+size_t TextSource::Read(char* into, size_t size) {
+  const size_t n = std::min(size, text_.size());
+  std::copy_n(text_.data(), n, into);
+  text_.remove_prefix(n);
+  return n;
+}
+
+void JournalParser::Feed(std::string_view bytes) {
+  for (size_t end; (end = bytes.find('\n')) != std::string_view::npos; bytes.remove_prefix(end + 1)) {
+    if (partial_.empty()) {
+      Line(bytes.substr(0, end));
+    } else {
+      partial_.append(bytes.substr(0, end));
+      Line(partial_);
+      partial_.clear();
     }
   }
-  return parsed;
+  partial_.append(bytes);
 }
+
+void JournalParser::Finish() {
+  std::string_view last = partial_;
+  if (lineNumber_ == 0 && last.starts_with(kBom)) last.remove_prefix(kBom.size());
+  if (!last.empty()) Line(partial_);
+  partial_.clear();
+}
+
+void JournalParser::Line(std::string_view line) {
+  if (lineNumber_++ == 0 && line.starts_with(kBom)) line.remove_prefix(kBom.size());
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  if (lines_ == Lines::kMarks && !line.starts_with(kMarkPrefix)) return;
+  try {
+    if (line.empty()) throw Damaged{"an empty line"};
+    if (!IsValidUtf8(line)) throw Damaged{"not UTF-8"};
+    Entry entry = EntryOf(line);
+    entry.file = file_;
+    entry.lineNumber = lineNumber_;
+    sink_.Take(std::move(entry));
+  } catch (const Damaged& damaged) {
+    sink_.Take(Malformed{file_, lineNumber_, damaged.reason});
+  }
+}
+
+ParsedJournal ParseJournal(std::string_view text) { return ParseJournals({text}); }
 
 ParsedJournal ParseJournals(const std::vector<std::string_view>& texts) {
   ParsedJournal all;
+  Collected sink(all);
   for (size_t file = 0; file < texts.size(); ++file) {
-    ParsedJournal one = ParseJournal(texts[file]);
-    for (Entry& entry : one.entries) {
-      entry.file = static_cast<int32_t>(file);
-      all.entries.push_back(std::move(entry));
-    }
-    for (Malformed& line : one.malformed) {
-      line.file = static_cast<int32_t>(file);
-      all.malformed.push_back(std::move(line));
-    }
+    JournalParser parser(sink, static_cast<int32_t>(file));
+    parser.Feed(texts[file]);
+    parser.Finish();
   }
   return all;
 }
@@ -185,65 +214,97 @@ int32_t MarkCount(const std::vector<Entry>& entries) {
                                             [](const Entry& entry) { return entry.mark.has_value(); }));
 }
 
+// Where the replay begins: at the chosen mark, or else at the last that
+// begins a count, which empties the table of whatever came before it.
+// Without either, from the file's start as its first mark says: catch lines
+// before that mark wait for it.
+void JournalReplayer::Add(const Entry& entry) {
+  if (entry.mark) ++marks_;
+  if (markNumber_) {
+    if (!fromMark_) {
+      if (entry.mark && marks_ == *markNumber_) Begin(entry);
+      return;
+    }
+  } else if (entry.mark && BeginsCount(entry.mark->kind)) {
+    replay_ = Replay{};
+    waiting_.clear();
+    ended_ = false;
+    Begin(entry);
+    return;
+  } else if (!setUp_) {
+    if (!entry.mark) {
+      waiting_.push_back(entry);
+      return;
+    }
+    replay_.setup = *entry.mark;
+    SetUp(replay_.table, replay_.setup);
+    setUp_ = true;
+    for (const Entry& waiting : waiting_) CatchLine(waiting);
+    waiting_ = {};
+  }
+  if (!ended_) Replayed(entry);
+}
+
+void JournalReplayer::Take(Malformed&& /*line*/) {
+  if ((!markNumber_ || fromMark_) && !ended_) ++replay_.malformedLines;
+}
+
+void JournalReplayer::Begin(const Entry& mark) {
+  replay_.setup = *mark.mark;
+  replay_.startFile = mark.file;
+  replay_.startLine = mark.lineNumber;
+  SetUp(replay_.table, replay_.setup);
+  fromMark_ = setUp_ = true;
+}
+
+void JournalReplayer::Replayed(const Entry& entry) {
+  if (!entry.mark) {
+    CatchLine(entry);
+    return;
+  }
+  const Mark& mark = *entry.mark;
+  if (mark.kind == MarkKind::kLost) {
+    replay_.lostLines += mark.lost;
+  } else if (BeginsCount(mark.kind) || (CarriesCount(mark.kind) && !SameCount(mark, replay_.setup))) {
+    if (end_ == ReplayEnd::kCountEnd && fromMark_) {
+      ended_ = true;
+      return;
+    }
+    replay_.setup = mark;
+    SetUp(replay_.table, replay_.setup);
+  } else if (CarriesCount(mark.kind)) {
+    replay_.setup.nick = mark.nick;
+    replay_.table.SetNick(mark.nick);
+  }
+}
+
+void JournalReplayer::CatchLine(const Entry& entry) {
+  ++replay_.catchLines;
+  try {
+    replay_.table.AddLine(entry.feedLine);
+  } catch (const EConvertError& error) {
+    replay_.skipped.push_back({entry.file, entry.lineNumber, error.what()});
+  }
+}
+
+std::optional<Replay> JournalReplayer::Finish() {
+  if (markNumber_ && !fromMark_) return std::nullopt;
+  if (!setUp_) {
+    replay_.setup.mode = kRankingModes[0].name;
+    replay_.modeAssumed = true;
+    SetUp(replay_.table, replay_.setup);
+    setUp_ = true;
+    for (const Entry& waiting : waiting_) CatchLine(waiting);
+    waiting_ = {};
+  }
+  return std::move(replay_);
+}
+
 std::optional<Replay> ReplayJournal(const std::vector<Entry>& entries, std::optional<int32_t> markNumber,
                                     ReplayEnd end) {
-  // Where to begin: the index of the chosen mark, or the file's start.
-  size_t begin = 0;
-  bool fromMark = false;
-  if (markNumber) {
-    int32_t seen = 0;
-    for (size_t i = 0; i < entries.size() && !fromMark; ++i) {
-      if (entries[i].mark && ++seen == *markNumber) begin = i, fromMark = true;
-    }
-    if (!fromMark) return std::nullopt;
-  } else {
-    for (size_t i = entries.size(); i-- > 0 && !fromMark;) {
-      if (entries[i].mark && BeginsCount(entries[i].mark->kind)) begin = i, fromMark = true;
-    }
-  }
-
-  Replay replay;
-  if (fromMark) {
-    replay.setup = *entries[begin].mark;
-    replay.startFile = entries[begin].file;
-    replay.startLine = entries[begin].lineNumber;
-    ++begin;
-  } else {
-    const auto first =
-        std::find_if(entries.begin(), entries.end(), [](const Entry& e) { return e.mark.has_value(); });
-    if (first != entries.end()) {
-      replay.setup = *first->mark;
-    } else {
-      replay.setup.mode = kRankingModes[0].name;
-      replay.modeAssumed = true;
-    }
-  }
-  SetUp(replay.table, replay.setup);
-
-  for (size_t i = begin; i < entries.size(); ++i) {
-    const Entry& entry = entries[i];
-    if (entry.mark) {
-      const Mark& mark = *entry.mark;
-      if (mark.kind == MarkKind::kLost) {
-        replay.lostLines += mark.lost;
-      } else if (BeginsCount(mark.kind) || (CarriesCount(mark.kind) && !SameCount(mark, replay.setup))) {
-        if (end == ReplayEnd::kCountEnd && fromMark) break;
-        replay.setup = mark;
-        SetUp(replay.table, replay.setup);
-      } else if (CarriesCount(mark.kind)) {
-        replay.setup.nick = mark.nick;
-        replay.table.SetNick(mark.nick);
-      }
-      continue;
-    }
-    ++replay.catchLines;
-    try {
-      replay.table.AddLine(entry.feedLine);
-    } catch (const EConvertError& error) {
-      replay.skipped.push_back({entry.file, entry.lineNumber, error.what()});
-    }
-  }
-  return replay;
+  JournalReplayer replayer(markNumber, end);
+  for (const Entry& entry : entries) replayer.Add(entry);
+  return replayer.Finish();
 }
 
 }  // namespace zandor::journal

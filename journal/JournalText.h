@@ -111,6 +111,7 @@ struct ParsedJournal {
 
 // Reads a journal's text: UTF-8, with or without its byte order mark, lines
 // ended by CR LF or by LF alone. A malformed line is reported and passed over.
+// JournalStream.h reads it in pieces.
 ParsedJournal ParseJournal(std::string_view text);
 // Several days' files, oldest first, read as one: each entry and malformed
 // line says which file it is from.
@@ -135,6 +136,7 @@ struct Replay {
   int32_t catchLines = 0;  // catch lines handed to the table, skipped ones included
   int64_t lostLines = 0;   // "Потеряны строки" on the way
   std::vector<Skipped> skipped;
+  int64_t malformedLines = 0;  // on the way, when replayed as read (JournalStream.h); entries hold none
 };
 
 // Where a replay from a chosen mark ends: at the end of the entries, or where

@@ -12,9 +12,10 @@ inline constexpr int kMnLiveTable = 403;  // "Текущая таблица", F5
 
 // "Прошлый счёт"; its buttons are IDOK "Открыть" and IDCANCEL "Отмена".
 inline constexpr wchar_t kPastCountClass[] = L"TFrmPastCount";
-inline constexpr int kLbDay = 411;    // the label "День"
-inline constexpr int kLstDay = 412;   // its list of day files
-inline constexpr int kLbMark = 413;   // the label "Отметка"
-inline constexpr int kLvMarks = 414;  // the day's marks
+inline constexpr int kLbDay = 411;      // the label "День"
+inline constexpr int kLstDay = 412;     // its list of day files
+inline constexpr int kLbMark = 413;     // the label "Отметка"
+inline constexpr int kLvMarks = 414;    // the day's marks
+inline constexpr int kLbReading = 415;  // "Читаю журнал…" while a read is under way
 
 }  // namespace zandor::ids

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -13,11 +14,14 @@
 namespace zandor {
 
 struct PastCount {
-  TFish table;        // as the replay left it, its nickname the own row's
-  std::wstring name;  // "2026-12-17, 20:14:03 Очистить"
+  TFish table;         // as the replay left it, its nickname the own row's
+  std::wstring name;   // "2026-12-17, 20:14:03 Очистить", "2026-12-17 (копия 2), ..."
+  int64_t unread = 0;  // lines of the count that could not be read: malformed, or a weight no number
+  int64_t lost = 0;    // lines "Потеряны строки" says the journal could not write
 };
 
-// Runs the dialog over `owner`. Nothing when the player cancels, or when
+// Runs the dialog over `owner`; the journal is read on a thread of its own
+// meanwhile, while this one goes on with the feed. Nothing when the player cancels, or when
 // there is no day to choose (the player is told).
 std::optional<PastCount> ChoosePastCount(HWND owner);
 

@@ -62,6 +62,18 @@ std::wstring Title(const TFish& table) {
   return title;
 }
 
+// "Вся таблица — 2026-12-17, 20:14:03 Очистить", and what the count lacks:
+// " — строк не прочитано: 2, потеряно: 5".
+std::wstring PastTitle(const PastCount& past) {
+  std::wstring title = L"Вся таблица — " + past.name;
+  if (past.unread == 0 && past.lost == 0) return title;
+  title += L" — строк ";
+  if (past.unread) title += L"не прочитано: " + win::FromUtf8(std::to_string(past.unread));
+  if (past.unread && past.lost) title += L", ";
+  if (past.lost) title += L"потеряно: " + win::FromUtf8(std::to_string(past.lost));
+  return title;
+}
+
 }  // namespace
 
 TFrmTablica* FrmTablica = nullptr;
@@ -154,7 +166,7 @@ void TFrmTablica::MnPastCountClick() {
   if (!past) return;
   past_ = std::move(past->table);
   ClearRows();
-  ShowRows(*past_, L"Вся таблица — " + past->name);
+  ShowRows(*past_, PastTitle(*past));
 }
 
 void TFrmTablica::MnLiveTableClick() {

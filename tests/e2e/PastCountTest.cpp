@@ -8,7 +8,9 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -51,8 +53,7 @@ constexpr const char* kDayAfter[] = {
     "00:10:05|Фидер поймал Карпа 9 кг",
 };
 
-template <size_t N>
-std::string DayText(const char* const (&lines)[N]) {
+std::string DayText(std::span<const char* const> lines) {
   std::string text(journal::kBom);
   for (std::string line : lines) {
     std::replace(line.begin(), line.end(), '|', '\t');
@@ -84,13 +85,30 @@ class PastCountTest : public GameAndZandorTest {
     if (IsSkipped()) return;
     const std::wstring journal = folder().App() + L"\\Журнал";
     CreateDirectoryW(journal.c_str(), nullptr);
-    WriteBytes(journal + L"\\2025-03-08.txt", DayText(kDayBefore));
-    WriteBytes(journal + L"\\2025-03-09.txt", DayText(kDayAfter));
+    WriteDay(L"2025-03-08.txt", "2025-03-08", kDayBefore);
+    WriteDay(L"2025-03-09.txt", "2025-03-09", kDayAfter);
     // Held open as the journal's writer holds a day's file.
     writer_.reset(CreateFileW((journal + L"\\2025-03-09.txt").c_str(), FILE_APPEND_DATA,
                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr));
     ASSERT_TRUE(writer_);
+  }
+
+  // A day's file in the journal, and how the dialog lists it.
+  void WriteDay(const std::wstring& file, const std::string& day, std::span<const char* const> lines) {
+    WriteBytes(Journal() + L"\\" + file, DayText(lines));
+    marks_[day] = std::ranges::count_if(lines, [](std::string_view line) { return line.starts_with("# "); });
+  }
+  std::wstring Journal() const { return folder().App() + L"\\Журнал"; }
+
+  // The game, Zandor counting for "Крючок", and "Вся таблица" open.
+  void StartWithTheTable() {
+    StartGame(L"Рыбалка");
+    StartZandor();
+    SetText(app().MainControl(ids::kEdVashNick), "Крючок");
+    Click(app().MainControl(ids::kBtShowLog));
+    Command(app().Overlay(), ids::kPopMenuTable);
+    if (!WaitFor([&] { return Table() && IsWindowVisible(Table()); })) Fail("no table");
   }
 
   HWND Table() const { return FindWindowW(ids::kTablicaClass, nullptr); }
@@ -102,6 +120,14 @@ class PastCountTest : public GameAndZandorTest {
   // first Ctrl+O into a window just brought to the front is now and then
   // taken for a bare "O", the menu bar never.)
   std::string OpenPastCount(const std::string& day, const std::string& time) const {
+    const HWND dialog = OpenDialogAt(day, time);
+    Press(VK_RETURN);
+    if (!WaitFor([&] { return !IsWindowVisible(dialog); })) Fail("the dialog stays");
+    return offered_;
+  }
+
+  // The dialog, with the day and the mark chosen.
+  HWND OpenDialogAt(const std::string& day, const std::string& time) const {
     if (!WaitFor([&] { return GetForegroundWindow() == Table() && FocusIn(Table()) == List(); }))
       Fail("the table's list has no focus");
     Press(VK_F10);
@@ -119,14 +145,12 @@ class PastCountTest : public GameAndZandorTest {
       if (!WaitFor([&] { return SendMessageW(days, LB_GETCURSEL, 0, 0) == at + 1; })) Fail("no next day");
     }
     Press(VK_TAB);
-    const auto isMark = [](std::string_view line) { return line.starts_with("# "); };
-    const auto markCount = day == "2025-03-08" ? std::ranges::count_if(kDayBefore, isMark)
-                                               : std::ranges::count_if(kDayAfter, isMark);
+    const auto markCount = marks_.at(day);
     if (!WaitFor([&] { return FocusIn(dialog) == marks && std::ssize(ListRows(marks)) == markCount; }))
       Fail("the day's marks are not listed");
     const std::vector<std::vector<std::string>> rows = ListRows(marks);
     const auto offeredAt = SendMessageW(marks, LVM_GETNEXTITEM, -1, LVNI_SELECTED);
-    const std::string offered = offeredAt >= 0 ? rows[static_cast<size_t>(offeredAt)][0] : "";
+    offered_ = offeredAt >= 0 ? rows[static_cast<size_t>(offeredAt)][0] : "";
     const auto markAt =
         std::find_if(rows.begin(), rows.end(), [&](const auto& row) { return row[0] == time; }) -
         rows.begin();
@@ -136,9 +160,7 @@ class PastCountTest : public GameAndZandorTest {
       if (!WaitFor([&] { return SendMessageW(marks, LVM_GETNEXTITEM, -1, LVNI_SELECTED) == at; }))
         Fail("the mark is not chosen");
     }
-    Press(VK_RETURN);
-    if (!WaitFor([&] { return !IsWindowVisible(dialog); })) Fail("the dialog stays");
-    return offered;
+    return dialog;
   }
 
   // The list's rows once the title says `title`.
@@ -154,15 +176,14 @@ class PastCountTest : public GameAndZandorTest {
 
  private:
   win::UniqueFile writer_;
+
+ protected:
+  std::map<std::string, std::ptrdiff_t> marks_;  // each day's, as the dialog lists them
+  mutable std::string offered_;                  // the mark offered first by the last dialog
 };
 
 TEST_F(PastCountTest, ShowsTheReplayToTheCountsEndAndGoesBackToTheLiveTable) {
-  StartGame(L"Рыбалка");
-  StartZandor();
-  SetText(app().MainControl(ids::kEdVashNick), "Крючок");
-  Click(app().MainControl(ids::kBtShowLog));
-  Command(app().Overlay(), ids::kPopMenuTable);
-  ASSERT_TRUE(WaitFor([&] { return Table() && IsWindowVisible(Table()); }));
+  StartWithTheTable();
 
   // A count within the day: it ends where "Режим" begins the next.
   EXPECT_EQ(OpenPastCount("2025-03-08", "21:00:00"), "22:00:00") << "the last mark that begins a count";
@@ -176,14 +197,14 @@ TEST_F(PastCountTest, ShowsTheReplayToTheCountsEndAndGoesBackToTheLiveTable) {
   // catches up to its "Очистить" are in it, those after are not.
   EXPECT_EQ(OpenPastCount("2025-03-08", "22:00:00"), "22:00:00");
   const std::string rows = Replayed(3);
-  EXPECT_TRUE(Shows("Вся таблица — 2025-03-08, 22:00:00 Режим", rows));
+  EXPECT_TRUE(Shows("Вся таблица — 2025-03-08, 22:00:00 Режим — строк не прочитано: 1", rows));
   EXPECT_NE(rows.find("\tШнур\t"), std::string::npos);
   EXPECT_EQ(rows.find("\tФидер\t"), std::string::npos);
 
   // The live count goes on underneath, unseen here.
   ASSERT_TRUE(game().PushLine("Поплавок поймал Карпа 2 кг"));
   ASSERT_TRUE(WaitFor([&] { return Text(app().OverlayControl(ids::kLabel1)) == "Поплавок поймал 1 рыбы."; }));
-  EXPECT_TRUE(Shows("Вся таблица — 2025-03-08, 22:00:00 Режим", rows));
+  EXPECT_TRUE(Shows("Вся таблица — 2025-03-08, 22:00:00 Режим — строк не прочитано: 1", rows));
 
   EmptyTheClipboard();
   PressKeys({VK_CONTROL, 'C'});
@@ -207,6 +228,68 @@ TEST_F(PastCountTest, ShowsTheReplayToTheCountsEndAndGoesBackToTheLiveTable) {
     const auto live = ListRows(List());
     return Text(Table()) == "Вся таблица — MK" && live.size() == 1 && live[0][1] == "Поплавок";
   })) << Text(Table()) << "\n" << RowsText(ListRows(List()));
+}
+
+// Only the journal's own names are days: a sync tool's conflict copy is not;
+// a second copy's files are listed as that copy's. A count with lines that
+// could not be read or written says how many.
+TEST_F(PastCountTest, ListsOnlyTheJournalsDaysAndSaysWhatACountLacks) {
+  constexpr const char* kCopyTwo[] = {
+      "# 10:00:00|Запуск|MK||Донка",
+      "10:00:01|Леска поймал Карпа 2 кг",
+      "damaged, passed over",
+      "# 10:00:02|Потеряны строки|MK||Донка|5",
+      "10:00:03|Донка поймал Окуня 1 кг",
+      "10:00:04 damaged too",
+  };
+  WriteDay(L"2025-03-10.2.txt", "2025-03-10 (копия 2)", kCopyTwo);
+  WriteBytes(Journal() + L"\\2025-03-09-PC.txt", DayText(kDayAfter));
+  WriteBytes(Journal() + L"\\notes.txt", "not a day\r\n");
+  StartWithTheTable();
+
+  const HWND dialog = OpenDialogAt("2025-03-10 (копия 2)", "10:00:00");
+  std::vector<std::string> days = Items(GetDlgItem(dialog, ids::kLstDay));
+  std::erase_if(days, [](const std::string& day) { return !day.starts_with("2025-"); });  // today's
+  EXPECT_EQ(days, (std::vector<std::string>{"2025-03-10 (копия 2)", "2025-03-09", "2025-03-08"}));
+  Press(VK_RETURN);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(dialog); }));
+  EXPECT_TRUE(WaitFor([&] {
+    return Text(Table()) ==
+           "Вся таблица — 2025-03-10 (копия 2), 10:00:00 Запуск — строк не прочитано: 2, потеряно: 5";
+  })) << Text(Table());
+  EXPECT_EQ(ListRows(List()).size(), 2u);
+}
+
+// A day of tens of megabytes is read on a thread of its own: the feed goes
+// on being read meanwhile, and Esc stops the read.
+TEST_F(PastCountTest, TheFeedIsReadWhileABigDayIsRead) {
+  std::string big(journal::kBom);
+  big += "# 12:00:00\tЗапуск\tMK\t\tКрючок\r\n";
+  for (int i = 0; big.size() < 40'000'000; ++i) {
+    big += "12:00:01\tИгрок" + std::to_string(i % 5000) + " поймал Карпа " + std::to_string(i % 9 + 1) +
+           " кг\r\n";
+  }
+  WriteBytes(Journal() + L"\\2025-03-11.txt", big);
+  marks_["2025-03-11"] = 1;
+  StartWithTheTable();
+
+  const HWND dialog = OpenDialogAt("2025-03-11", "12:00:00");
+  const HWND reading = GetDlgItem(dialog, ids::kLbReading);
+  Press(VK_RETURN);
+  ASSERT_TRUE(WaitFor([&] { return Text(reading) == "Читаю журнал…"; })) << "no sign of the read";
+  ASSERT_TRUE(game().PushLine("Поплавок поймал Карпа 2 кг"));
+  EXPECT_TRUE(WaitFor([&] { return Text(app().OverlayControl(ids::kLabel1)) == "Поплавок поймал 1 рыбы."; }));
+  EXPECT_EQ(Text(reading), "Читаю журнал…") << "the day was read before the feed";
+
+  Press(VK_ESCAPE);
+  EXPECT_TRUE(WaitFor([&] { return Text(reading).empty(); }));
+  EXPECT_TRUE(IsWindowVisible(dialog));
+  EXPECT_EQ(Text(Table()), "Вся таблица — MK");
+
+  Press(VK_RETURN);  // read to the end, it shows
+  ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(dialog); }, 60s));
+  EXPECT_TRUE(WaitFor([&] { return Text(Table()) == "Вся таблица — 2025-03-11, 12:00:00 Запуск"; }))
+      << Text(Table());
 }
 
 // No journal yet, or a day that cannot be read: the player is told, and the
