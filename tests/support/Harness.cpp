@@ -186,10 +186,18 @@ void Click(HWND button) { Send(button, BM_CLICK, 0, 0); }
 
 void Command(HWND window, int id) { Send(window, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
 
+void PostCommand(HWND window, int id) {
+  if (!PostMessageW(window, WM_COMMAND, MAKEWPARAM(id, 0), 0)) Fail("cannot post to " + ClassName(window));
+}
+
 void SelectItem(HWND comboBox, int index) {
   Send(comboBox, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
   Send(GetParent(comboBox), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(comboBox), CBN_SELCHANGE),
        reinterpret_cast<LPARAM>(comboBox));
+}
+
+void LeaveBox(HWND edit) {
+  Send(GetParent(edit), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(edit), EN_KILLFOCUS), reinterpret_cast<LPARAM>(edit));
 }
 
 LRESULT HitTest(HWND window, int screenX, int screenY) {
@@ -305,6 +313,9 @@ AppFolder::~AppFolder() {
 }
 
 std::wstring BuiltZandor() {
+  wchar_t other[MAX_PATH] = {};
+  const DWORD length = GetEnvironmentVariableW(L"ZANDOR_E2E_ZANDOR", other, MAX_PATH);
+  if (length > 0 && length < MAX_PATH) return WindowsPath(other);
 #ifdef ZANDOR_E2E_ZANDOR_EXE
   return BuiltPath(ZANDOR_E2E_ZANDOR_EXE);
 #else

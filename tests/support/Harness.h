@@ -68,7 +68,11 @@ LONG_PTR ExStyle(HWND window);
 
 void Click(HWND button);                    // BM_CLICK
 void Command(HWND window, int id);          // a menu item picked
+// A popup menu's item picked as the menu gives it: posted, so that the
+// program's own message loop dispatches it (after this returns).
+void PostCommand(HWND window, int id);
 void SelectItem(HWND comboBox, int index);  // a selection by the user
+void LeaveBox(HWND edit);                   // the keyboard focus leaves an edit box
 LRESULT HitTest(HWND window, int screenX, int screenY);
 
 // Screen coordinates of a window's top-left corner, printable by GoogleTest.
@@ -161,7 +165,8 @@ class AppFolder {
 // A Unix path as Wine shows it (drive Z:).
 std::wstring WindowsPath(std::wstring unixPath);
 
-// The built programs; empty when this build has none.
+// The built programs; empty when this build has none. ZANDOR_E2E_ZANDOR names
+// another Zandor.exe to test (a Unix or Windows path: an older commit's build).
 std::wstring BuiltZandor();
 std::wstring BuiltTapline();
 std::wstring BuiltSimGame();
