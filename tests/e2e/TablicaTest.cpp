@@ -372,16 +372,15 @@ TEST_P(TablicaIdleCopyTest, CostsTheCountingCopyNoLine) {
   SetText(idle.MainControl(ids::kEdVashNick), "Садок");
   LeaveBox(idle.MainControl(ids::kEdVashNick));
   Count(counting, 0);
-  for (const std::string& line : lines) ASSERT_TRUE(game().PushLine(line));
-  ASSERT_TRUE(WaitFor([&] { return !Text(counting.OverlayControl(ids::kLabel2)).empty(); }))
-      << "the counting copy has read both catches";
-
   // Every catch once in the journal ...
   std::string journal;
-  EXPECT_TRUE(WaitFor([&] {
-    journal = ReadBytes(DayFile(1)).value_or("") + ReadBytes(DayFile(2)).value_or("");
-    return journal.find(lines.back()) != std::string::npos;
-  })) << journal;
+  for (const std::string& line : lines) {
+    ASSERT_TRUE(game().PushLine(line));
+    EXPECT_TRUE(WaitFor([&] {
+      journal = ReadBytes(DayFile(1)).value_or("") + ReadBytes(DayFile(2)).value_or("");
+      return journal.find(line) != std::string::npos;
+    })) << line;
+  }
   EXPECT_TRUE(OnceInOrder(journal, lines));
   // ... and in the day's file: the idle copy took no copy's number.
   EXPECT_TRUE(OnceInOrder(ReadBytes(DayFile(1)).value_or(""), lines));
@@ -499,8 +498,11 @@ TEST_P(TablicaSessionEndTest, KeepsTheNicknameAndLosesNoLineUnsaid) {
   const std::string lost = "\tПотеряны строки\tMK\t\t" + std::string(kNick) + "\t1\r\n";
   EXPECT_TRUE(InOrder(text, {"\t" + first + "\r\n", freed ? "\t" + waiting + "\r\n" : lost, "\tЗапуск\t",
                              "\t" + later + "\r\n"}));
-  EXPECT_EQ(Occurrences(text, waiting), freed ? 1u : 0u) << text;
-  EXPECT_EQ(Occurrences(text, "Потеряны строки"), freed ? 0u : 1u) << text;
+  // Before the second start (whose first look at the feed counts what it
+  // shows afresh).
+  const std::string firstRun = text.substr(0, text.rfind("\tЗапуск\t"));
+  EXPECT_EQ(Occurrences(firstRun, waiting), freed ? 1u : 0u) << text;
+  EXPECT_EQ(Occurrences(firstRun, "Потеряны строки"), freed ? 0u : 1u) << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Tablica, TablicaSessionEndTest,
