@@ -389,8 +389,9 @@ TEST_P(TablicaIdleCopyTest, CostsTheCountingCopyNoLine) {
   EXPECT_EQ(Text(idle.MainControl(ids::kLbStatus)), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Tablica, TablicaIdleCopyTest, testing::Bool(),
-                         [](const auto& info) { return std::string(info.param ? "IdleFirst" : "CountingFirst"); });
+INSTANTIATE_TEST_SUITE_P(Tablica, TablicaIdleCopyTest, testing::Bool(), [](const auto& info) {
+  return std::string(info.param ? "IdleFirst" : "CountingFirst");
+});
 
 // Two copies in one folder, both counting, each in a mode of its own: the
 // first to write is copy 1 and writes the day's file, the other writes copy
@@ -423,9 +424,11 @@ TEST_F(TablicaTest, TwoCountingCopiesEachJournalEveryCatchInFilesOfTheirOwn) {
   const HWND secondList = GetDlgItem(OpenTable(&second), ids::kLvTablica);
   std::string replayed;
   EXPECT_TRUE(WaitFor([&] { return RowsText(ListRows(firstList)) == (replayed = Replayed(DayFile(1))); }))
-      << RowsText(ListRows(firstList)) << "copy 1's file gives:\n" << replayed;
+      << RowsText(ListRows(firstList)) << "copy 1's file gives:\n"
+      << replayed;
   EXPECT_TRUE(WaitFor([&] { return RowsText(ListRows(secondList)) == (replayed = Replayed(DayFile(2))); }))
-      << RowsText(ListRows(secondList)) << "copy 2's file gives:\n" << replayed;
+      << RowsText(ListRows(secondList)) << "copy 2's file gives:\n"
+      << replayed;
   EXPECT_NE(RowsText(ListRows(firstList)), RowsText(ListRows(secondList))) << "MK and MB rank apart";
 }
 
@@ -434,7 +437,8 @@ testing::AssertionResult InOrder(const std::string& text, const std::vector<std:
   size_t at = 0;
   for (const std::string& part : parts) {
     at = text.find(part, at);
-    if (at == std::string::npos) return testing::AssertionFailure() << "no \"" << part << "\" in order in\n" << text;
+    if (at == std::string::npos)
+      return testing::AssertionFailure() << "no \"" << part << "\" in order in\n" << text;
     at += part.size();
   }
   return testing::AssertionSuccess();
@@ -447,7 +451,8 @@ testing::AssertionResult InOrder(const std::string& text, const std::vector<std:
 // what Windows does.
 void EndSession(const Zandor& app) {
   DWORD_PTR answer = 0;
-  EXPECT_TRUE(SendMessageTimeoutW(app.Main(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, 5000, &answer));
+  EXPECT_TRUE(
+      SendMessageTimeoutW(app.Main(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, 5000, &answer));
   EXPECT_EQ(answer, static_cast<DWORD_PTR>(TRUE)) << "the session may end";
   SendMessageTimeoutW(app.Main(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, 5000, &answer);
   if (!app.process().WaitExit(5s)) TerminateProcess(app.process().Handle(), 1);
@@ -493,8 +498,9 @@ TEST_P(TablicaSessionEndTest, KeepsTheNicknameAndLosesNoLineUnsaid) {
   Click(app().MainControl(ids::kBtShowLog));
   ASSERT_TRUE(game().PushLine(later));
   std::string text;
-  ASSERT_TRUE(WaitFor([&] { return (text = ReadBytes(JournalFile()).value_or("")).find(later) != std::string::npos; }))
-      << text;
+  ASSERT_TRUE(WaitFor([&] {
+    return (text = ReadBytes(JournalFile()).value_or("")).find(later) != std::string::npos;
+  })) << text;
   const std::string lost = "\tПотеряны строки\tMK\t\t" + std::string(kNick) + "\t1\r\n";
   EXPECT_TRUE(InOrder(text, {"\t" + first + "\r\n", freed ? "\t" + waiting + "\r\n" : lost, "\tЗапуск\t",
                              "\t" + later + "\r\n"}));
@@ -506,7 +512,8 @@ TEST_P(TablicaSessionEndTest, KeepsTheNicknameAndLosesNoLineUnsaid) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tablica, TablicaSessionEndTest,
-                         testing::Values(SessionEndCase{"FileHeld", false}, SessionEndCase{"FileFreed", true}),
+                         testing::Values(SessionEndCase{"FileHeld", false},
+                                         SessionEndCase{"FileFreed", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // An item of a drop-down list picked with the mouse: the list opened with a

@@ -197,7 +197,8 @@ void SelectItem(HWND comboBox, int index) {
 }
 
 void LeaveBox(HWND edit) {
-  Send(GetParent(edit), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(edit), EN_KILLFOCUS), reinterpret_cast<LPARAM>(edit));
+  Send(GetParent(edit), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(edit), EN_KILLFOCUS),
+       reinterpret_cast<LPARAM>(edit));
 }
 
 LRESULT HitTest(HWND window, int screenX, int screenY) {

@@ -68,12 +68,12 @@ LONG_PTR ExStyle(HWND window);
 
 void Click(HWND button);                    // BM_CLICK
 void Command(HWND window, int id);          // a menu item picked
-// A popup menu's item picked as the menu gives it: posted, so that the
-// program's own message loop dispatches it (after this returns).
-void PostCommand(HWND window, int id);
 void SelectItem(HWND comboBox, int index);  // a selection by the user
 void LeaveBox(HWND edit);                   // the keyboard focus leaves an edit box
 LRESULT HitTest(HWND window, int screenX, int screenY);
+// A popup menu's item picked as the menu gives it: posted, so that the
+// program's own message loop dispatches it (after this returns).
+void PostCommand(HWND window, int id);
 
 // Screen coordinates of a window's top-left corner, printable by GoogleTest.
 inline std::pair<long, long> TopLeft(HWND window) {
