@@ -251,9 +251,7 @@ TEST_F(TablicaTest, ALockedDayFileLosesNoLine) {
       WaitFor([&] { return ReadBytes(JournalFile()).value_or("").find(lines[0]) != std::string::npos; }));
 
   // Opened with no sharing, as such programs open it.
-  const HANDLE held = CreateFileW(JournalFile().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  FileLock held(JournalFile());
   const HWND status = app().MainControl(ids::kLbStatus);
   for (size_t i = 1; i < lines.size(); ++i) {
     ASSERT_TRUE(game().PushLine(lines[i]));
@@ -263,7 +261,7 @@ TEST_F(TablicaTest, ALockedDayFileLosesNoLine) {
   EXPECT_EQ(ClientSize(app().Main()).cy, 90 + 16);
   EXPECT_EQ(app().process().FindMessageBox(), nullptr) << "no message box over the game";
 
-  CloseHandle(held);
+  held.Release();
   EXPECT_TRUE(WaitFor([&] { return Text(status).empty(); })) << Text(status);
   EXPECT_EQ(ClientSize(app().Main()).cy, 90);
   EXPECT_TRUE(OnceInOrder(ReadBytes(JournalFile()).value_or(""), lines));
@@ -277,9 +275,7 @@ TEST_F(TablicaTest, ClosingWithLinesWaitingAsksFirst) {
   ASSERT_TRUE(game().PushLine("Поплавок поймал Карпа 2 кг"));
   ASSERT_TRUE(
       WaitFor([&] { return ReadBytes(JournalFile()).value_or("").find("Поплавок") != std::string::npos; }));
-  const HANDLE held = CreateFileW(JournalFile().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  FileLock held(JournalFile());
   ASSERT_TRUE(game().PushLine("Леска поймал Карпа 3 кг"));
   ASSERT_TRUE(WaitFor([&] { return Text(app().MainControl(ids::kLbStatus)) == "Журнал не пишется (1)"; }));
 
@@ -287,7 +283,7 @@ TEST_F(TablicaTest, ClosingWithLinesWaitingAsksFirst) {
   HWND box = nullptr;
   ASSERT_TRUE(WaitFor([&] { return (box = app().process().FindMessageBox()) != nullptr; }));
   EXPECT_EQ(MessageText(box).rfind("Не записано в журнал строк: 1.", 0), 0u) << MessageText(box);
-  CloseHandle(held);
+  held.Release();
   SendMessageW(GetDlgItem(box, IDRETRY), BM_CLICK, 0, 0);
   ASSERT_TRUE(app().WaitExit());
   EXPECT_NE(ReadBytes(JournalFile()).value_or("").find("\tЛеска поймал Карпа 3 кг\r\n"), std::string::npos);
@@ -306,8 +302,9 @@ TEST_F(TablicaTest, ADayFileWithoutALastLineBreakGetsOneBeforeTheNextLine) {
   const std::string line = "Блесна поймал Леща 2 кг";
   ASSERT_TRUE(game().PushLine(line));
   std::string text;
-  ASSERT_TRUE(WaitFor([&] { return (text = ReadBytes(day).value_or("")).find(line + "\r\n") != std::string::npos; }))
-      << text;
+  ASSERT_TRUE(WaitFor([&] {
+    return (text = ReadBytes(day).value_or("")).find(line + "\r\n") != std::string::npos;
+  })) << text;
   EXPECT_NE(text.find("Карпа 3 кг\r\n# "), std::string::npos) << text;
   const journal::ParsedJournal parsed = journal::ParseJournal(text);
   EXPECT_TRUE(parsed.malformed.empty()) << text;

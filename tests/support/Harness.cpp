@@ -262,9 +262,13 @@ void WriteBytes(const std::wstring& path, std::string_view bytes) {
   if (!ok || written != bytes.size()) Fail("cannot write " + ToUtf8(path));
 }
 
-FileLock::FileLock(const std::wstring& path)
-    : file_(OpenFile(path, GENERIC_READ | GENERIC_WRITE, 0, OPEN_ALWAYS)) {
-  if (!file_) Fail("cannot hold " + ToUtf8(path));
+FileLock::FileLock(const std::wstring& path) {
+  // A program that has just written the file may still have it open.
+  if (!WaitFor([&] {
+        return static_cast<bool>(file_ = OpenFile(path, GENERIC_READ | GENERIC_WRITE, 0, OPEN_ALWAYS));
+      })) {
+    Fail("cannot hold " + ToUtf8(path));
+  }
 }
 
 std::string FileLock::Read() const {

@@ -124,7 +124,8 @@ class ForeignWindow {
 std::optional<std::string> ReadBytes(const std::wstring& path);
 void WriteBytes(const std::wstring& path, std::string_view bytes);
 
-// Keeps a file open without sharing, so nobody else can open it.
+// Keeps a file open without sharing, so nobody else can open it; waits until
+// nobody else has it open.
 class FileLock {
  public:
   explicit FileLock(const std::wstring& path);
