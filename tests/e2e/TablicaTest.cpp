@@ -48,6 +48,12 @@ class TablicaTest : public GameAndZandorTest {
   // Starts both with the nickname set, the mode picked and the statistics on;
   // the game posts `lines` one by one, `interval` ms apart, once resumed.
   void Start(int mode, const std::vector<std::string>& lines = {}, int interval = 150) {
+    StartPausedGame(lines, interval);
+    StartZandor();
+    Count(app(), mode);
+  }
+
+  void StartPausedGame(const std::vector<std::string>& lines = {}, int interval = 150) {
     std::string script;
     for (const std::string& line : lines) script += "0\t" + line + "\n";
     const std::wstring scriptFile = folder().Root() + L"\\stream.txt";
@@ -55,10 +61,14 @@ class TablicaTest : public GameAndZandorTest {
     StartGame(L"Рыбалка", L" --paused --script \"" + scriptFile + L"\" --interval " +
                               std::to_wstring(interval) + L" --log \"" + GameLog() + L"\"" +
                               GameArgsOfTheRun());
-    StartZandor();
-    SetText(app().MainControl(ids::kEdVashNick), kNick);
-    SelectItem(app().OverlayControl(ids::kComboBox1), mode);
-    Click(app().MainControl(ids::kBtShowLog));
+  }
+
+  // The player of `copy` types the nickname, picks the mode and switches the
+  // statistics on.
+  static void Count(const Zandor& copy, int mode) {
+    SetText(copy.MainControl(ids::kEdVashNick), kNick);
+    SelectItem(copy.OverlayControl(ids::kComboBox1), mode);
+    Click(copy.MainControl(ids::kBtShowLog));
   }
 
   std::wstring GameLog() const { return folder().Root() + L"\\posted.txt"; }
@@ -78,10 +88,11 @@ class TablicaTest : public GameAndZandorTest {
   // "Вся таблица" from the overlay's menu (of the case's copy, or of
   // `copy`); its window.
   HWND OpenTable(const Zandor* copy = nullptr) const {
-    Command((copy ? *copy : app()).Overlay(), ids::kPopMenuTable);
+    const Zandor& of = copy ? *copy : app();
+    Command(of.Overlay(), ids::kPopMenuTable);
     HWND table = nullptr;
     if (!WaitFor(
-            [&] { return (table = FindWindowW(ids::kTablicaClass, nullptr)) && IsWindowVisible(table); })) {
+            [&] { return (table = of.process().Window(ids::kTablicaClass)) && IsWindowVisible(table); })) {
       throw std::runtime_error("no table window");
     }
     return table;
@@ -98,10 +109,27 @@ class TablicaTest : public GameAndZandorTest {
     return JournalFolder() + L"\\" + found.cFileName;
   }
 
-  // Every place as zandor-stats gives it from the journal: one row a line
-  // (its standard output, a Windows text stream, ends lines with CR LF).
-  std::string Replayed() const {
-    std::string out = RunAndRead(L"\"" + BuiltStats() + L"\" --journal \"" + JournalFile() + L"\" --all");
+  // The day's file of copy `copy` ("2026-12-17.txt" for copy 1,
+  // "2026-12-17.2.txt" for copy 2), or nothing.
+  std::wstring DayFile(int copy) const {
+    std::wstring file;
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileW((JournalFolder() + L"\\*.txt").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return {};
+    do {
+      const auto day = journal::DayFileOf(ToUtf8(found.cFileName));
+      if (day && day->copy == copy) file = JournalFolder() + L"\\" + found.cFileName;
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return file;
+  }
+
+  // Every place as zandor-stats gives it from the journal (the day's file,
+  // or `file`): one row a line (its standard output, a Windows text stream,
+  // ends lines with CR LF).
+  std::string Replayed(std::wstring file = {}) const {
+    if (file.empty()) file = JournalFile();
+    std::string out = RunAndRead(L"\"" + BuiltStats() + L"\" --journal \"" + file + L"\" --all");
     std::erase(out, '\r');
     return out;
   }
@@ -223,9 +251,7 @@ TEST_F(TablicaTest, ALockedDayFileLosesNoLine) {
       WaitFor([&] { return ReadBytes(JournalFile()).value_or("").find(lines[0]) != std::string::npos; }));
 
   // Opened with no sharing, as such programs open it.
-  const HANDLE held = CreateFileW(JournalFile().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  FileLock held(JournalFile());
   const HWND status = app().MainControl(ids::kLbStatus);
   for (size_t i = 1; i < lines.size(); ++i) {
     ASSERT_TRUE(game().PushLine(lines[i]));
@@ -235,7 +261,7 @@ TEST_F(TablicaTest, ALockedDayFileLosesNoLine) {
   EXPECT_EQ(ClientSize(app().Main()).cy, 90 + 16);
   EXPECT_EQ(app().process().FindMessageBox(), nullptr) << "no message box over the game";
 
-  CloseHandle(held);
+  held.Release();
   EXPECT_TRUE(WaitFor([&] { return Text(status).empty(); })) << Text(status);
   EXPECT_EQ(ClientSize(app().Main()).cy, 90);
   EXPECT_TRUE(OnceInOrder(ReadBytes(JournalFile()).value_or(""), lines));
@@ -249,9 +275,7 @@ TEST_F(TablicaTest, ClosingWithLinesWaitingAsksFirst) {
   ASSERT_TRUE(game().PushLine("Поплавок поймал Карпа 2 кг"));
   ASSERT_TRUE(
       WaitFor([&] { return ReadBytes(JournalFile()).value_or("").find("Поплавок") != std::string::npos; }));
-  const HANDLE held = CreateFileW(JournalFile().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  FileLock held(JournalFile());
   ASSERT_TRUE(game().PushLine("Леска поймал Карпа 3 кг"));
   ASSERT_TRUE(WaitFor([&] { return Text(app().MainControl(ids::kLbStatus)) == "Журнал не пишется (1)"; }));
 
@@ -259,7 +283,7 @@ TEST_F(TablicaTest, ClosingWithLinesWaitingAsksFirst) {
   HWND box = nullptr;
   ASSERT_TRUE(WaitFor([&] { return (box = app().process().FindMessageBox()) != nullptr; }));
   EXPECT_EQ(MessageText(box).rfind("Не записано в журнал строк: 1.", 0), 0u) << MessageText(box);
-  CloseHandle(held);
+  held.Release();
   SendMessageW(GetDlgItem(box, IDRETRY), BM_CLICK, 0, 0);
   ASSERT_TRUE(app().WaitExit());
   EXPECT_NE(ReadBytes(JournalFile()).value_or("").find("\tЛеска поймал Карпа 3 кг\r\n"), std::string::npos);
@@ -278,8 +302,9 @@ TEST_F(TablicaTest, ADayFileWithoutALastLineBreakGetsOneBeforeTheNextLine) {
   const std::string line = "Блесна поймал Леща 2 кг";
   ASSERT_TRUE(game().PushLine(line));
   std::string text;
-  ASSERT_TRUE(WaitFor([&] { return (text = ReadBytes(day).value_or("")).find(line + "\r\n") != std::string::npos; }))
-      << text;
+  ASSERT_TRUE(WaitFor([&] {
+    return (text = ReadBytes(day).value_or("")).find(line + "\r\n") != std::string::npos;
+  })) << text;
   EXPECT_NE(text.find("Карпа 3 кг\r\n# "), std::string::npos) << text;
   const journal::ParsedJournal parsed = journal::ParseJournal(text);
   EXPECT_TRUE(parsed.malformed.empty()) << text;
@@ -327,50 +352,223 @@ TEST_F(TablicaTest, ACountPastMidnightReplaysFromEitherDay) {
   EXPECT_EQ(alone.rfind("1\t" + lines.back().substr(0, lines.back().find(' ')) + "\t", 0), 0u) << alone;
 }
 
-// Two copies in one folder: the first writes the journal, the second says so
-// and writes nothing until the first ends; then its next catch takes over.
-TEST_F(TablicaTest, TwoCopiesInOneFolderJournalEachCatchOnce) {
+// Two copies in one folder, one counting, the other with the statistics off
+// whose player typed a nickname and left its box: the counting copy journals
+// every catch, whichever copy started first. The idle copy writes no text, so
+// it holds no copy's files.
+class TablicaIdleCopyTest : public TablicaTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(TablicaIdleCopyTest, CostsTheCountingCopyNoLine) {
+  const bool idleFirst = GetParam();
+  const std::vector<std::string> lines = {"Поплавок поймал Карпа 2 кг", "Леска поймал Карпа 3 кг"};
+  StartPausedGame();
+  StartZandor();
+  Zandor other(folder());
+  const Zandor& idle = idleFirst ? app() : other;
+  const Zandor& counting = idleFirst ? other : app();
+  SetText(idle.MainControl(ids::kEdVashNick), "Садок");
+  LeaveBox(idle.MainControl(ids::kEdVashNick));
+  Count(counting, 0);
+  // Every catch once in the journal ...
+  std::string journal;
+  for (const std::string& line : lines) {
+    ASSERT_TRUE(game().PushLine(line));
+    EXPECT_TRUE(WaitFor([&] {
+      journal = ReadBytes(DayFile(1)).value_or("") + ReadBytes(DayFile(2)).value_or("");
+      return journal.find(line) != std::string::npos;
+    })) << line;
+  }
+  EXPECT_TRUE(OnceInOrder(journal, lines));
+  // ... and in the day's file: the idle copy took no copy's number.
+  EXPECT_TRUE(OnceInOrder(ReadBytes(DayFile(1)).value_or(""), lines));
+  EXPECT_EQ(DayFile(2), L"") << "the idle copy wrote no line but holds copy 1";
+  EXPECT_EQ(Text(counting.MainControl(ids::kLbStatus)), "");
+  EXPECT_EQ(Text(idle.MainControl(ids::kLbStatus)), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Tablica, TablicaIdleCopyTest, testing::Bool(), [](const auto& info) {
+  return std::string(info.param ? "IdleFirst" : "CountingFirst");
+});
+
+// Two copies in one folder, both counting, each in a mode of its own: the
+// first to write is copy 1 and writes the day's file, the other writes copy
+// 2's and says so. Each catch is in both, once, and each file replays to its
+// own copy's whole table.
+TEST_F(TablicaTest, TwoCountingCopiesEachJournalEveryCatchInFilesOfTheirOwn) {
   if (BuiltStats().empty()) GTEST_SKIP() << "this build has no zandor-stats";
-  const std::vector<std::string> lines = {"Поплавок поймал Карпа 2 кг", "Леска поймал Карпа 3 кг",
-                                          "Блесна поймал Окуня 1 кг"};
-  Start(0);
-  // The second copy's disk is slow: it looks at the lock file only after
-  // the first copy has ended, and must still leave the first copy's lines
-  // to it.
-  SetEnvironmentVariableW(L"ZANDOR_JOURNAL_DISK_MS", L"700");
+  // By catches Поплавок leads, by the heaviest catch Леска.
+  const std::vector<std::string> lines = {"Поплавок поймал Карпа 2 кг", "Леска поймал Карпа 5 кг",
+                                          "Поплавок поймал Окуня 4 кг", "Блесна поймал Леща 1 кг"};
+  Start(0);  // MK
+  ASSERT_TRUE(WaitFor([&] { return !ReadBytes(DayFile(1)).value_or("").empty(); }));
   Zandor second(folder());
-  SetEnvironmentVariableW(L"ZANDOR_JOURNAL_DISK_MS", nullptr);
-  SetText(second.MainControl(ids::kEdVashNick), kNick);
-  Click(second.MainControl(ids::kBtShowLog));
-  EXPECT_TRUE(WaitFor([&] {
-    return Text(second.MainControl(ids::kLbStatus)) == "Журнал пишет другая копия";
-  })) << Text(second.MainControl(ids::kLbStatus));
-  for (size_t i = 0; i < 2; ++i) {
-    ASSERT_TRUE(game().PushLine(lines[i]));
-    // Both copies have read it: the places they show are the same.
+  Count(second, 1);  // MB
+  EXPECT_TRUE(WaitFor([&] { return Text(second.MainControl(ids::kLbStatus)) == "Журнал копии 2"; }))
+      << Text(second.MainControl(ids::kLbStatus));
+  for (const std::string& line : lines) {
+    ASSERT_TRUE(game().PushLine(line));
     ASSERT_TRUE(WaitFor([&] {
-      if (ReadBytes(JournalFile()).value_or("").find(lines[i]) == std::string::npos) return false;
-      // Each line brings a new player: places 1 to i + 1 are taken.
-      const int places[] = {ids::kLabel1, ids::kLabel2};
-      for (size_t p = 0; p <= i; ++p) {
-        const std::string shown = Text(app().OverlayControl(places[p]));
-        if (shown.empty() || shown != Text(second.OverlayControl(places[p]))) return false;
-      }
-      return true;
-    }));
+      return ReadBytes(DayFile(1)).value_or("").find(line) != std::string::npos &&
+             ReadBytes(DayFile(2)).value_or("").find(line) != std::string::npos;
+    })) << line;
+  }
+  EXPECT_TRUE(OnceInOrder(ReadBytes(DayFile(1)).value_or(""), lines));
+  EXPECT_TRUE(OnceInOrder(ReadBytes(DayFile(2)).value_or(""), lines));
+  EXPECT_EQ(Text(app().MainControl(ids::kLbStatus)), "");
+  EXPECT_EQ(Text(second.MainControl(ids::kLbStatus)), "Журнал копии 2");
+
+  const HWND firstList = GetDlgItem(OpenTable(), ids::kLvTablica);
+  const HWND secondList = GetDlgItem(OpenTable(&second), ids::kLvTablica);
+  std::string replayed;
+  EXPECT_TRUE(WaitFor([&] { return RowsText(ListRows(firstList)) == (replayed = Replayed(DayFile(1))); }))
+      << RowsText(ListRows(firstList)) << "copy 1's file gives:\n"
+      << replayed;
+  EXPECT_TRUE(WaitFor([&] { return RowsText(ListRows(secondList)) == (replayed = Replayed(DayFile(2))); }))
+      << RowsText(ListRows(secondList)) << "copy 2's file gives:\n"
+      << replayed;
+  EXPECT_NE(RowsText(ListRows(firstList)), RowsText(ListRows(secondList))) << "MK and MB rank apart";
+}
+
+// Each text in `text`, each after the one before.
+testing::AssertionResult InOrder(const std::string& text, const std::vector<std::string>& parts) {
+  size_t at = 0;
+  for (const std::string& part : parts) {
+    at = text.find(part, at);
+    if (at == std::string::npos)
+      return testing::AssertionFailure() << "no \"" << part << "\" in order in\n" << text;
+    at += part.size();
+  }
+  return testing::AssertionSuccess();
+}
+
+// The end of a Windows session (log-off, restart, shut-down) as Windows
+// brings it to a program: WM_QUERYENDSESSION, then WM_ENDSESSION, each sent
+// with a time limit, and the process ended some 5 s later if it is still
+// there. Wine sends neither itself (it has no session to end): the test does
+// what Windows does.
+void EndSession(const Zandor& app) {
+  DWORD_PTR answer = 0;
+  EXPECT_TRUE(
+      SendMessageTimeoutW(app.Main(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, 5000, &answer));
+  EXPECT_EQ(answer, static_cast<DWORD_PTR>(TRUE)) << "the session may end";
+  SendMessageTimeoutW(app.Main(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, 5000, &answer);
+  if (!app.process().WaitExit(5s)) TerminateProcess(app.process().Handle(), 1);
+  if (!app.process().WaitExit()) Fail("Zandor.exe did not end");
+}
+
+struct SessionEndCase {
+  const char* name;
+  bool freedBeforeTheEnd;  // the day's file, held while a line came
+};
+
+void PrintTo(const SessionEndCase& c, std::ostream* out) { *out << c.name; }
+
+class TablicaSessionEndTest : public TablicaTest, public testing::WithParamInterface<SessionEndCase> {};
+
+// The session ends with a line waiting for the day's file: the nickname typed
+// is kept, and the line is written at the end if the file is free by then,
+// or else the next start marks it lost before its own lines.
+TEST_P(TablicaSessionEndTest, KeepsTheNicknameAndLosesNoLineUnsaid) {
+  const bool freed = GetParam().freedBeforeTheEnd;
+  const std::string first = "Поплавок поймал Карпа 2 кг";
+  const std::string waiting = "Леска поймал Карпа 3 кг";
+  const std::string later = "Блесна поймал Окуня 1 кг";
+  Start(0);
+  ASSERT_TRUE(game().PushLine(first));
+  ASSERT_TRUE(
+      WaitFor([&] { return ReadBytes(JournalFile()).value_or("").find(first) != std::string::npos; }));
+  FileLock held(JournalFile());
+  ASSERT_TRUE(game().PushLine(waiting));
+  ASSERT_TRUE(WaitFor([&] { return Text(app().MainControl(ids::kLbStatus)) == "Журнал не пишется (1)"; }));
+  if (freed) held.Release();
+
+  EndSession(app());
+  held.Release();
+  EXPECT_NE(folder().ReadIni().value_or("").find("[Nick]\r\n1=" + Cp1251(kNick) + "\r\n"), std::string::npos)
+      << folder().ReadIni().value_or("(no key.ini)");
+  if (freed) {
+    EXPECT_NE(ReadBytes(JournalFile()).value_or("").find(waiting), std::string::npos) << "written at the end";
   }
 
+  StartZandor();
+  EXPECT_EQ(Text(app().MainControl(ids::kEdVashNick)), kNick);
+  Click(app().MainControl(ids::kBtShowLog));
+  ASSERT_TRUE(game().PushLine(later));
+  std::string text;
+  ASSERT_TRUE(WaitFor([&] {
+    return (text = ReadBytes(JournalFile()).value_or("")).find(later) != std::string::npos;
+  })) << text;
+  const std::string lost = "\tПотеряны строки\tMK\t\t" + std::string(kNick) + "\t1\r\n";
+  EXPECT_TRUE(InOrder(text, {"\t" + first + "\r\n", freed ? "\t" + waiting + "\r\n" : lost, "\tЗапуск\t",
+                             "\t" + later + "\r\n"}));
+  // Before the second start (whose first look at the feed counts what it
+  // shows afresh).
+  const std::string firstRun = text.substr(0, text.rfind("\tЗапуск\t"));
+  EXPECT_EQ(Occurrences(firstRun, waiting), freed ? 1u : 0u) << text;
+  EXPECT_EQ(Occurrences(firstRun, "Потеряны строки"), freed ? 0u : 1u) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tablica, TablicaSessionEndTest,
+                         testing::Values(SessionEndCase{"FileHeld", false},
+                                         SessionEndCase{"FileFreed", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// An item of a drop-down list picked with the mouse: the list opened with a
+// click, the item clicked. The list then tells its window in the program's
+// own thread, as a hand's pick does.
+void PickWithTheMouse(const Zandor& app, HWND comboBox, int item) {
+  const RECT box = Rect(comboBox);
+  ClickAt({(box.left + box.right) / 2, (box.top + box.bottom) / 2});
+  HWND list = nullptr;
+  if (!WaitFor([&] {
+        for (HWND shown : app.process().Windows(L"ComboLBox")) {
+          if (IsWindowVisible(shown)) list = shown;
+        }
+        return list != nullptr;
+      })) {
+    Fail("the list did not drop down");
+  }
+  RECT client{};
+  GetClientRect(list, &client);
+  const auto height = static_cast<LONG>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+  POINT at{client.right / 2, height * item + height / 2};
+  ClientToScreen(list, &at);
+  ClickAt(at);
+}
+
+// While the box about unwritten lines is up, only the main window is
+// disabled: the overlay's menu and mode list still act on the catch table,
+// which is still there, and "Отмена" then ends the program cleanly. (Wine
+// lets a program go on past a fault in a window procedure that another
+// process's message reached; the menu's items and the list's pick come
+// through the program's own message loop, where a fault ends it.)
+TEST_F(TablicaTest, TheOverlayStillWorksWhileTheClosingBoxIsUp) {
+  Start(0);
+  ASSERT_TRUE(game().PushLine("Поплавок поймал Карпа 2 кг"));
+  ASSERT_TRUE(
+      WaitFor([&] { return ReadBytes(JournalFile()).value_or("").find("Поплавок") != std::string::npos; }));
+  FileLock held(JournalFile());
+  ASSERT_TRUE(game().PushLine("Леска поймал Карпа 3 кг"));
+  ASSERT_TRUE(WaitFor([&] { return Text(app().MainControl(ids::kLbStatus)) == "Журнал не пишется (1)"; }));
+
   app().Close();
+  const HWND box = app().process().WaitMessageBox();
+  PostCommand(app().Overlay(), ids::kPopMenuClear);
+  EXPECT_TRUE(WaitFor([&] { return Text(app().OverlayControl(ids::kLabel1)).empty(); }));
+  const HWND modes = app().OverlayControl(ids::kComboBox1);
+  PickWithTheMouse(app(), modes, 1);
+  EXPECT_TRUE(WaitFor([&] { return Text(modes) == "MB"; })) << Text(modes);
+  EmptyTheClipboard();
+  PostCommand(app().Overlay(), ids::kPopMenuCopy);
+  EXPECT_TRUE(WaitFor([&] { return !ClipboardText().value_or("").empty(); })) << "nothing copied";
+  ASSERT_TRUE(app().process().Running());
+  ASSERT_EQ(app().process().FindMessageBox(), box);
+
+  PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
   ASSERT_TRUE(app().WaitExit());
-  ASSERT_TRUE(game().PushLine(lines[2]));
-  EXPECT_TRUE(
-      WaitFor([&] { return ReadBytes(JournalFile()).value_or("").find(lines[2]) != std::string::npos; }));
-  EXPECT_TRUE(WaitFor([&] { return Text(second.MainControl(ids::kLbStatus)).empty(); }));
-  const std::string journal = ReadBytes(JournalFile()).value_or("");
-  EXPECT_TRUE(OnceInOrder(journal, lines));
-  EXPECT_NE(journal.find("\tСмена копии\tMK\t\tКрючок\r\n"), std::string::npos) << journal;
-  const HWND list = GetDlgItem(OpenTable(&second), ids::kLvTablica);
-  EXPECT_TRUE(WaitFor([&] { return RowsText(ListRows(list)) == Replayed(); })) << Replayed();
+  DWORD code = STILL_ACTIVE;
+  GetExitCodeProcess(app().process().Handle(), &code);
+  EXPECT_EQ(code, 0u);
 }
 
 // A nickname changed during a count is marked, and the replay's own line

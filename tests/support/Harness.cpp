@@ -186,10 +186,19 @@ void Click(HWND button) { Send(button, BM_CLICK, 0, 0); }
 
 void Command(HWND window, int id) { Send(window, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
 
+void PostCommand(HWND window, int id) {
+  if (!PostMessageW(window, WM_COMMAND, MAKEWPARAM(id, 0), 0)) Fail("cannot post to " + ClassName(window));
+}
+
 void SelectItem(HWND comboBox, int index) {
   Send(comboBox, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
   Send(GetParent(comboBox), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(comboBox), CBN_SELCHANGE),
        reinterpret_cast<LPARAM>(comboBox));
+}
+
+void LeaveBox(HWND edit) {
+  Send(GetParent(edit), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(edit), EN_KILLFOCUS),
+       reinterpret_cast<LPARAM>(edit));
 }
 
 LRESULT HitTest(HWND window, int screenX, int screenY) {
@@ -253,9 +262,13 @@ void WriteBytes(const std::wstring& path, std::string_view bytes) {
   if (!ok || written != bytes.size()) Fail("cannot write " + ToUtf8(path));
 }
 
-FileLock::FileLock(const std::wstring& path)
-    : file_(OpenFile(path, GENERIC_READ | GENERIC_WRITE, 0, OPEN_ALWAYS)) {
-  if (!file_) Fail("cannot hold " + ToUtf8(path));
+FileLock::FileLock(const std::wstring& path) {
+  // A program that has just written the file may still have it open.
+  if (!WaitFor([&] {
+        return static_cast<bool>(file_ = OpenFile(path, GENERIC_READ | GENERIC_WRITE, 0, OPEN_ALWAYS));
+      })) {
+    Fail("cannot hold " + ToUtf8(path));
+  }
 }
 
 std::string FileLock::Read() const {
@@ -305,6 +318,9 @@ AppFolder::~AppFolder() {
 }
 
 std::wstring BuiltZandor() {
+  wchar_t other[MAX_PATH] = {};
+  const DWORD length = GetEnvironmentVariableW(L"ZANDOR_E2E_ZANDOR", other, MAX_PATH);
+  if (length > 0 && length < MAX_PATH) return WindowsPath(other);
 #ifdef ZANDOR_E2E_ZANDOR_EXE
   return BuiltPath(ZANDOR_E2E_ZANDOR_EXE);
 #else

@@ -69,7 +69,11 @@ LONG_PTR ExStyle(HWND window);
 void Click(HWND button);                    // BM_CLICK
 void Command(HWND window, int id);          // a menu item picked
 void SelectItem(HWND comboBox, int index);  // a selection by the user
+void LeaveBox(HWND edit);                   // the keyboard focus leaves an edit box
 LRESULT HitTest(HWND window, int screenX, int screenY);
+// A popup menu's item picked as the menu gives it: posted, so that the
+// program's own message loop dispatches it (after this returns).
+void PostCommand(HWND window, int id);
 
 // Screen coordinates of a window's top-left corner, printable by GoogleTest.
 inline std::pair<long, long> TopLeft(HWND window) {
@@ -120,7 +124,8 @@ class ForeignWindow {
 std::optional<std::string> ReadBytes(const std::wstring& path);
 void WriteBytes(const std::wstring& path, std::string_view bytes);
 
-// Keeps a file open without sharing, so nobody else can open it.
+// Keeps a file open without sharing, so nobody else can open it; waits until
+// nobody else has it open.
 class FileLock {
  public:
   explicit FileLock(const std::wstring& path);
@@ -161,7 +166,8 @@ class AppFolder {
 // A Unix path as Wine shows it (drive Z:).
 std::wstring WindowsPath(std::wstring unixPath);
 
-// The built programs; empty when this build has none.
+// The built programs; empty when this build has none. ZANDOR_E2E_ZANDOR names
+// another Zandor.exe to test (a Unix or Windows path: an older commit's build).
 std::wstring BuiltZandor();
 std::wstring BuiltTapline();
 std::wstring BuiltSimGame();
