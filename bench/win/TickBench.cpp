@@ -16,11 +16,13 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BareTick.h"
@@ -28,12 +30,15 @@
 #include "app/uMain.h"
 #include "feed/FeedWatcher.h"
 #include "journal/Journal.h"
+#include "journal/JournalFiles.h"
+#include "journal/PastCount.h"
 #include "overlay/UlovIds.h"
 #include "overlay/uUlov.h"
 #include "simgame/SimGameProtocol.h"
 #include "state/SharedState.h"
 #include "stats/uFishCount.h"
 #include "table/uTablica.h"
+#include "win/Executable.h"
 #include "win/UniqueHandle.h"
 #include "win/WinText.h"
 
@@ -211,6 +216,78 @@ double TimeOne(Call call) {
   return Micros(end.QuadPart - start.QuadPart);
 }
 
+// A day of the journal of some 50 MB, as a long season of matches leaves:
+// its path. Written beside the executable, where the journal's folder is.
+std::wstring WriteBigDay(const journal::DayFile& day) {
+  std::string text(journal::kBom);
+  text += "# 12:00:00\tЗапуск\tMK\t\tКрючок\r\n";
+  for (int line = 0; text.size() < 50u << 20; ++line) {
+    text += "12:00:00\tИгрок" + std::to_string(line % 300) + " поймал Карпа " + std::to_string(1 + line % 9) + "," +
+            std::to_string(line % 1000) + " кг\r\n";
+  }
+  const std::wstring folder = win::ExecutableFolder() + L"Журнал";
+  CreateDirectoryW(folder.c_str(), nullptr);
+  const std::wstring path =
+      folder + L"\\" + win::FromUtf8(journal::DayFileName(day.year, day.month, day.day, day.copy));
+  const win::UniqueFile file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+  DWORD written = 0;
+  if (!file || !WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr) ||
+      written != text.size()) {
+    throw std::runtime_error("cannot write the big day");
+  }
+  return path;
+}
+
+// The unchanged tick beside the bare calls while `work` runs over and over
+// on a thread of its own; prints the figures under `name`.
+void TimeTicksBeside(const BareWindows& bare, const char* name, const std::function<bool(std::stop_token)>& work) {
+  std::atomic<int> runs{0};
+  std::vector<double> tickMicros, bareMicros;
+  {
+    std::jthread other([&](std::stop_token stop) {
+      while (!stop.stop_requested()) {
+        if (work(stop)) ++runs;
+      }
+    });
+    for (int i = 0; i < kTicks; ++i) {
+      if (i % 2 == 0) {
+        tickMicros.push_back(TimeOne(WatchFeedTick));
+        bareMicros.push_back(TimeOne([&] { BareTick(bare); }));
+      } else {
+        bareMicros.push_back(TimeOne([&] { BareTick(bare); }));
+        tickMicros.push_back(TimeOne(WatchFeedTick));
+      }
+      if ((i + 1) % kTicksBetweenMessages == 0) PumpMessages();
+    }
+  }
+  const Figures tick = Summarize(tickMicros);
+  const Figures base = Summarize(bareMicros);
+  std::printf("%-24s %12.1f %12.1f   (%s, %d times meanwhile)\n", "tick", tick.median, tick.p90, name, runs.load());
+  std::printf("%-24s %12.1f %12.1f\n", "bare calls meanwhile", base.median, base.p90);
+  std::printf("%-24s %12.3f %12.3f\n", "tick / bare meanwhile", tick.median / base.median, tick.p90 / base.p90);
+}
+
+// The unchanged tick while "Прошлый счёт" reads that day's count on a thread
+// of its own, over and over; and, to tell the read's own cost from a busy
+// second thread's, while a thread only spins.
+void TimeTicksDuringARead(const BareWindows& bare) {
+  const journal::DayFile day{2020, 1, 1, 1};
+  const std::wstring path = WriteBigDay(day);
+  const JournalFolder folder;
+  const std::vector<journal::DayFile> days = journal::DaysOf(folder.Names());
+  const auto at = static_cast<size_t>(std::find(days.begin(), days.end(), day) - days.begin());
+  if (at == days.size()) throw std::runtime_error("the big day is not among the days");
+  TimeTicksBeside(bare, "a 50 MB day's count read",
+                  [&](std::stop_token stop) { return journal::ReadCount(folder, days, at, 1, stop).has_value(); });
+  DeleteFileW(path.c_str());
+  TimeTicksBeside(bare, "a thread spinning 10 ms", [](std::stop_token) {
+    const ULONGLONG until = GetTickCount64() + 10;
+    while (GetTickCount64() < until) {
+    }
+    return true;
+  });
+}
+
 int RunTickBench(const std::wstring& simGame) {
   // Read by the journal at its first write.
   _putenv(("ZANDOR_JOURNAL_DISK_MS=" + std::to_string(kJournalDiskMs)).c_str());
@@ -344,6 +421,17 @@ int RunTickBench(const std::wstring& simGame) {
   const Figures update = Summarize(updateMicros);
   std::printf("%-24s %12.1f %12.1f   (%d entries)\n", "table window update", update.median, update.p90,
               FishTable->Count());
+
+  // Back to the feed as the game shows it, then a past count read meanwhile.
+  FishTable->Clear();
+  DropFeedChange();
+  PrevLines[0].clear();
+  for (bool confirming = WatchFeedTick(); confirming;) {
+    Sleep(ids::kFeedConfirmDelay);
+    confirming = ConfirmFeedChange();
+  }
+  TimeTicksDuringARead(bare);
+  if (PrevLines != handedOver) throw std::runtime_error("a tick during the read saw a change");
   return 0;
 }
 
