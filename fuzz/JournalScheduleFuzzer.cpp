@@ -19,7 +19,8 @@ Schedule FromBytes(FuzzedDataProvider& in) {
   Schedule s;
   s.copies = in.ConsumeIntegralInRange(2, 3);
   s.maxWaiting = in.ConsumeIntegralInRange<int64_t>(1, 12);
-  s.startSeconds = in.ConsumeBool() ? 86400 - in.ConsumeIntegralInRange(0, 60) : in.ConsumeIntegralInRange(0, 86399);
+  s.startSeconds =
+      in.ConsumeBool() ? 86400 - in.ConsumeIntegralInRange(0, 60) : in.ConsumeIntegralInRange(0, 86399);
   const int ops = in.ConsumeIntegralInRange(1, 80);
   for (int i = 0; i < ops && in.remaining_bytes() > 0; ++i) {
     Op op;
@@ -31,8 +32,9 @@ Schedule FromBytes(FuzzedDataProvider& in) {
   }
   const int faults = in.ConsumeIntegralInRange(0, 6);
   for (int i = 0; i < faults && in.remaining_bytes() > 0; ++i) {
-    s.faults.push_back({in.ConsumeIntegralInRange<int64_t>(1, 200),
-                        static_cast<Fault>(in.ConsumeIntegralInRange(1, static_cast<int>(Fault::kKillMidWrite)))});
+    s.faults.push_back(
+        {in.ConsumeIntegralInRange<int64_t>(1, 200),
+         static_cast<Fault>(in.ConsumeIntegralInRange(1, static_cast<int>(Fault::kKillMidWrite)))});
   }
   return s;
 }

@@ -213,7 +213,8 @@ uint32_t FolderDisk::ReadByte(int64_t at, char& byte) {
   LARGE_INTEGER where{};
   where.QuadPart = at;
   DWORD read = 0;
-  if (!SetFilePointerEx(file_.get(), where, nullptr, FILE_BEGIN) || !ReadFile(file_.get(), &byte, 1, &read, nullptr))
+  if (!SetFilePointerEx(file_.get(), where, nullptr, FILE_BEGIN) ||
+      !ReadFile(file_.get(), &byte, 1, &read, nullptr))
     return GetLastError();
   return read == 1 ? 0 : ERROR_HANDLE_EOF;
 }
@@ -249,8 +250,8 @@ void FolderDisk::Close() {
 uint32_t FolderDisk::ReadLedger(int copy, std::string& text) {
   const Unlocked unlocked(shared_);
   text.clear();
-  const win::UniqueFile file(CreateFileW(CopyPath(copy, L".lost").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  const win::UniqueFile file(CreateFileW(CopyPath(copy, L".lost").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return GetLastError() == ERROR_FILE_NOT_FOUND ? 0 : GetLastError();
   char buffer[4096];
   for (DWORD got = 0;;) {
@@ -271,11 +272,12 @@ uint32_t FolderDisk::WriteLedger(int copy, const std::string& text) {
   if (const DWORD error = MakeFolder()) return error;
   const std::wstring next = path + L".new";
   {
-    const win::UniqueFile file(CreateFileW(next.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                           FILE_ATTRIBUTE_HIDDEN, nullptr));
+    const win::UniqueFile file(
+        CreateFileW(next.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr));
     if (!file) return GetLastError();
     DWORD wrote = 0;
-    if (!WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &wrote, nullptr)) return GetLastError();
+    if (!WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &wrote, nullptr))
+      return GetLastError();
     if (wrote != text.size()) return ERROR_WRITE_FAULT;
     if (!FlushFileBuffers(file.get())) return GetLastError();
   }

@@ -4,7 +4,9 @@
 
 namespace zandor::journal {
 
-bool SameDay(const Stamp& a, const Stamp& b) { return a.year == b.year && a.month == b.month && a.day == b.day; }
+bool SameDay(const Stamp& a, const Stamp& b) {
+  return a.year == b.year && a.month == b.month && a.day == b.day;
+}
 
 void WaitingLines::Push(Waiting item) {
   const int64_t room = max_ - lines_ - (lost_ > 0 ? 1 : 0);
@@ -32,7 +34,8 @@ void WaitingLines::PushLostMark(const Stamp& stamp, const Mark& setup) {
 
 int64_t WaitingLines::Unwritten() const {
   int64_t lines = lost_;
-  for (const Waiting& item : items_) lines += item.isMark && item.setup.kind == MarkKind::kLost ? item.setup.lost : item.lines;
+  for (const Waiting& item : items_)
+    lines += item.isMark && item.setup.kind == MarkKind::kLost ? item.setup.lost : item.lines;
   return lines;
 }
 

@@ -123,7 +123,8 @@ uint32_t JournalWriter::WriteLedgerMarks() {
 
 WriterState JournalWriter::WriteWaiting() {
   // A ledger whose marks are in but whose removal was refused.
-  if (ledgerToRemove_ && ledgerAppended_ == ledger_.size() && WriteLedgerMarks() != 0) return WriterState::kWaiting;
+  if (ledgerToRemove_ && ledgerAppended_ == ledger_.size() && WriteLedgerMarks() != 0)
+    return WriterState::kWaiting;
   while (!waiting_.Empty()) {
     DayRun run = NextRun(waiting_, heads_);
     // A nickname alone, before anything else, says nothing: no lock for it.

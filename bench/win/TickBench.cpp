@@ -222,8 +222,8 @@ std::wstring WriteBigDay(const journal::DayFile& day) {
   std::string text(journal::kBom);
   text += "# 12:00:00\tЗапуск\tMK\t\tКрючок\r\n";
   for (int line = 0; text.size() < 50u << 20; ++line) {
-    text += "12:00:00\tИгрок" + std::to_string(line % 300) + " поймал Карпа " + std::to_string(1 + line % 9) + "," +
-            std::to_string(line % 1000) + " кг\r\n";
+    text += "12:00:00\tИгрок" + std::to_string(line % 300) + " поймал Карпа " + std::to_string(1 + line % 9) +
+            "," + std::to_string(line % 1000) + " кг\r\n";
   }
   const std::wstring folder = win::ExecutableFolder() + L"Журнал";
   CreateDirectoryW(folder.c_str(), nullptr);
@@ -240,7 +240,8 @@ std::wstring WriteBigDay(const journal::DayFile& day) {
 
 // The unchanged tick beside the bare calls while `work` runs over and over
 // on a thread of its own; prints the figures under `name`.
-void TimeTicksBeside(const BareWindows& bare, const char* name, const std::function<bool(std::stop_token)>& work) {
+void TimeTicksBeside(const BareWindows& bare, const char* name,
+                     const std::function<bool(std::stop_token)>& work) {
   std::atomic<int> runs{0};
   std::vector<double> tickMicros, bareMicros;
   {
@@ -262,9 +263,11 @@ void TimeTicksBeside(const BareWindows& bare, const char* name, const std::funct
   }
   const Figures tick = Summarize(tickMicros);
   const Figures base = Summarize(bareMicros);
-  std::printf("%-24s %12.1f %12.1f   (%s, %d times meanwhile)\n", "tick", tick.median, tick.p90, name, runs.load());
+  std::printf("%-24s %12.1f %12.1f   (%s, %d times meanwhile)\n", "tick", tick.median, tick.p90, name,
+              runs.load());
   std::printf("%-24s %12.1f %12.1f\n", "bare calls meanwhile", base.median, base.p90);
-  std::printf("%-24s %12.3f %12.3f\n", "tick / bare meanwhile", tick.median / base.median, tick.p90 / base.p90);
+  std::printf("%-24s %12.3f %12.3f\n", "tick / bare meanwhile", tick.median / base.median,
+              tick.p90 / base.p90);
 }
 
 // The unchanged tick while "Прошлый счёт" reads that day's count on a thread
@@ -277,8 +280,9 @@ void TimeTicksDuringARead(const BareWindows& bare) {
   const std::vector<journal::DayFile> days = journal::DaysOf(folder.Names());
   const auto at = static_cast<size_t>(std::find(days.begin(), days.end(), day) - days.begin());
   if (at == days.size()) throw std::runtime_error("the big day is not among the days");
-  TimeTicksBeside(bare, "a 50 MB day's count read",
-                  [&](std::stop_token stop) { return journal::ReadCount(folder, days, at, 1, stop).has_value(); });
+  TimeTicksBeside(bare, "a 50 MB day's count read", [&](std::stop_token stop) {
+    return journal::ReadCount(folder, days, at, 1, stop).has_value();
+  });
   DeleteFileW(path.c_str());
   TimeTicksBeside(bare, "a thread spinning 10 ms", [](std::stop_token) {
     const ULONGLONG until = GetTickCount64() + 10;

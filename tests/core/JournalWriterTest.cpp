@@ -21,8 +21,8 @@ TEST(JournalLedger, OnlyWholeEntriesNamingADayFileAreTaken) {
   EXPECT_EQ(read[1].markLine, mark);
 
   for (const std::string& junk : {std::string("..\\..\\key.ini\t") + mark, "C:\\x.txt\t" + mark,
-                                  std::string("2026-12-17.txt\t# 23:10:00\tПотеряны"), "\t" + mark, "2026-12-17.txt" + mark,
-                                  "notes.txt\t" + mark}) {
+                                  std::string("2026-12-17.txt\t# 23:10:00\tПотеряны"), "\t" + mark,
+                                  "2026-12-17.txt" + mark, "notes.txt\t" + mark}) {
     EXPECT_TRUE(LedgerEntries(junk).empty()) << junk;
     // A cut entry after a whole one leaves the whole one.
     EXPECT_EQ(LedgerEntries(LedgerText({written[0]}) + junk).size(), 1u) << junk;

@@ -35,10 +35,10 @@ struct Killed {
 struct Folder {
   std::map<std::string, std::string> files;
   std::map<int, std::string> ledgers;
-  std::map<int, int> locks;  // copy number -> the run holding it
-  std::map<int, int> lastClaim;  // copy number -> the run that took it last
+  std::map<int, int> locks;                  // copy number -> the run holding it
+  std::map<int, int> lastClaim;              // copy number -> the run that took it last
   std::map<int, std::string> newestAtClaim;  // run -> the newest file of its copy number when it took it
-  std::set<int> behind;  // runs that wrote a day older than that file
+  std::set<int> behind;                      // runs that wrote a day older than that file
 };
 
 class World;
@@ -119,7 +119,7 @@ class World {
   std::vector<std::unique_ptr<Run>> runs_;  // every run, in order of start
   std::vector<Run*> live_;                  // by process; null once ended or killed
   std::multimap<int64_t, Op> during_;       // ops waiting for their disk call
-  bool sound_ = false;  // the disk no longer fails
+  bool sound_ = false;                      // the disk no longer fails
   bool clockWentBackADay_ = false;
   bool marksMaySayTwice_ = false;  // a copy ended still owing its ledger's removal
   void CheckReplays();
@@ -144,7 +144,8 @@ Fault World::StepFault(int process) {
     const Op op = at->second;
     during_.erase(at);
     const Run* run = op.copy < static_cast<int>(live_.size()) ? live_[static_cast<size_t>(op.copy)] : nullptr;
-    const bool writes = op.kind == OpKind::kWrite || op.kind == OpKind::kClose || op.kind == OpKind::kSessionEnd;
+    const bool writes =
+        op.kind == OpKind::kWrite || op.kind == OpKind::kClose || op.kind == OpKind::kSessionEnd;
     if (run && run->busy && writes) {
       // One writer thread a copy: its next step comes after this one.
       during_.emplace(step_ + 1, op);
@@ -182,7 +183,8 @@ uint32_t ModelDisk::Open(const std::string& name, int64_t& size) {
   const std::optional<journal::DayFile> day = journal::DayFileOf(name);
   const auto held = world_.folder.locks.find(day ? day->copy : 0);
   if (held == world_.folder.locks.end() || held->second != run_) {
-    world_.out.faults.push_back("run " + std::to_string(run_) + " opens " + name + " without holding its lock");
+    world_.out.faults.push_back("run " + std::to_string(run_) + " opens " + name +
+                                " without holding its lock");
   }
   const auto newest = world_.folder.newestAtClaim.find(run_);
   if (newest != world_.folder.newestAtClaim.end() && name < newest->second) world_.folder.behind.insert(run_);
@@ -249,7 +251,8 @@ Stamp World::Now() const {
   const int64_t second = clock_ - day * 86400;
   Stamp stamp{2026, 12, static_cast<int>(17 + day), {}};
   if (stamp.day > 31) stamp = {2027, 1, stamp.day - 31, {}};
-  stamp.time = {static_cast<int>(second / 3600), static_cast<int>(second / 60 % 60), static_cast<int>(second % 60)};
+  stamp.time = {static_cast<int>(second / 3600), static_cast<int>(second / 60 % 60),
+                static_cast<int>(second % 60)};
   return stamp;
 }
 
@@ -301,7 +304,8 @@ void World::RunOp(const Op& op) {
     return;
   }
   if (!run) return;
-  const bool writes = op.kind == OpKind::kWrite || op.kind == OpKind::kClose || op.kind == OpKind::kSessionEnd;
+  const bool writes =
+      op.kind == OpKind::kWrite || op.kind == OpKind::kClose || op.kind == OpKind::kSessionEnd;
   if (writes) run->busy = true;
   try {
     Do(op);
@@ -328,8 +332,8 @@ void World::Do(const Op& op) {
       if (!run.statsOn) return;
       ++run.catches;
       // P0..P3, so the table never fills; the weight names the run and the catch.
-      std::string line = "P" + std::to_string(run.catches % 4) + " caught " + std::to_string(run.catches) + "," +
-                         std::to_string(100 + run.id).substr(1) + " kg";
+      std::string line = "P" + std::to_string(run.catches % 4) + " caught " + std::to_string(run.catches) +
+                         "," + std::to_string(100 + run.id).substr(1) + " kg";
       run.countLines.push_back(line);
       run.handed.push_back(line);
       Hand(run, {now, Setup(run), journal::CatchLine(now.time, line), 1, false});
@@ -460,7 +464,8 @@ void World::CheckReplays() {
     }
     if (behind) continue;
     if (clockWentBackADay_ || run->killed || run->lostAny || written != run->handed.size()) continue;
-    const std::optional<journal::Replay> replay = journal::ReplayJournal(journal::ParseJournals(texts).entries);
+    const std::optional<journal::Replay> replay =
+        journal::ReplayJournal(journal::ParseJournals(texts).entries);
     // Lines lost beyond the store: the count it showed is not all there.
     if (replay && replay->lostLines > 0) continue;
     TFish shown;
@@ -470,8 +475,9 @@ void World::CheckReplays() {
     for (const std::string& line : run->countLines) shown.AddLine(line);
     ++out.replaysChecked;
     if (!replay || Standings(replay->table) != Standings(shown)) {
-      Fail("copy " + std::to_string(copy) + "'s files replay to \"" + (replay ? Standings(replay->table) : "") +
-           "\", run " + std::to_string(run->id) + " showed \"" + Standings(shown) + "\"");
+      Fail("copy " + std::to_string(copy) + "'s files replay to \"" +
+           (replay ? Standings(replay->table) : "") + "\", run " + std::to_string(run->id) + " showed \"" +
+           Standings(shown) + "\"");
     }
   }
 }
@@ -500,7 +506,8 @@ Outcome World::Check() {
         const MarkKind kind = entry.mark->kind;
         if (kind == MarkKind::kLost) out.linesMarkedLost += entry.mark->lost;
         // The writer's own marks were never handed over.
-        if (kind != MarkKind::kStart && kind != MarkKind::kNewDay && kind != MarkKind::kNick && kind != MarkKind::kLost)
+        if (kind != MarkKind::kStart && kind != MarkKind::kNewDay && kind != MarkKind::kNick &&
+            kind != MarkKind::kLost)
           ++writtenLines;
         continue;
       }
@@ -521,7 +528,8 @@ Outcome World::Check() {
     }
   }
   if (damaged > allowedDamage) {
-    Fail(std::to_string(damaged) + " damaged lines, with " + std::to_string(allowedDamage) + " faults that may damage one");
+    Fail(std::to_string(damaged) + " damaged lines, with " + std::to_string(allowedDamage) +
+         " faults that may damage one");
   }
   const int64_t missing = out.linesHanded - writtenLines;
   const int64_t accounted = out.linesMarkedLost + out.linesLostInKill + out.linesTold;
@@ -536,7 +544,8 @@ Outcome World::Check() {
   // In each file, in the order handed over (a clock set back a day puts
   // later lines in an earlier day's file).
   for (const auto& [key, written] : writtenByRun) {
-    const Run* run = key.first >= 0 && key.first < static_cast<int>(runs_.size()) ? runs_[key.first].get() : nullptr;
+    const Run* run =
+        key.first >= 0 && key.first < static_cast<int>(runs_.size()) ? runs_[key.first].get() : nullptr;
     size_t at = 0;
     for (const std::string& line : written) {
       while (run && at < run->handed.size() && run->handed[at] != line) ++at;
@@ -604,9 +613,10 @@ Schedule RandomSchedule(uint64_t seed, int length) {
 }
 
 std::string Describe(const Schedule& s) {
-  static const char* const kOps[] = {"catch", "stats-on", "stats-off", "clear", "mode", "nick",
-                                     "write", "close", "session-end", "start", "clock"};
-  static const char* const kFaults[] = {"none", "refuse", "short", "part-then-fail", "kill", "kill-mid-write"};
+  static const char* const kOps[] = {"catch", "stats-on", "stats-off",   "clear", "mode", "nick",
+                                     "write", "close",    "session-end", "start", "clock"};
+  static const char* const kFaults[] = {"none",           "refuse", "short",
+                                        "part-then-fail", "kill",   "kill-mid-write"};
   std::ostringstream text;
   text << "copies " << s.copies << ", store " << s.maxWaiting << ", clock " << s.startSeconds << " s\n";
   for (const Op& op : s.ops) {
@@ -615,7 +625,8 @@ std::string Describe(const Schedule& s) {
     if (op.duringStep > 0) text << " during disk call " << op.duringStep;
     text << "\n";
   }
-  for (const DiskFault& f : s.faults) text << "  fault " << kFaults[static_cast<int>(f.fault)] << " at call " << f.step << "\n";
+  for (const DiskFault& f : s.faults)
+    text << "  fault " << kFaults[static_cast<int>(f.fault)] << " at call " << f.step << "\n";
   return text.str();
 }
 

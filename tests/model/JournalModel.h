@@ -61,11 +61,11 @@ struct Op {
 
 enum class Fault : uint8_t {
   kNone,
-  kRefuse,          // the call fails
-  kShort,           // a write writes half and says nothing
-  kPartThenFail,    // a write writes half and fails
-  kKill,            // the copy dies before the call
-  kKillMidWrite,    // a write writes half, and the copy dies
+  kRefuse,        // the call fails
+  kShort,         // a write writes half and says nothing
+  kPartThenFail,  // a write writes half and fails
+  kKill,          // the copy dies before the call
+  kKillMidWrite,  // a write writes half, and the copy dies
 };
 
 struct DiskFault {
@@ -75,7 +75,7 @@ struct DiskFault {
 
 struct Schedule {
   int copies = 2;
-  int64_t maxWaiting = 6;  // the store's bound, small so that it fills
+  int64_t maxWaiting = 6;    // the store's bound, small so that it fills
   int64_t startSeconds = 0;  // seconds since 2026-12-17 00:00
   std::vector<Op> ops;
   std::vector<DiskFault> faults;

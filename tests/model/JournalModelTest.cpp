@@ -38,15 +38,15 @@ Schedule SmallMatch() {
   s.maxWaiting = 4;
   s.startSeconds = 86400 - 3;
   auto& ops = s.ops;
-  ops = {At(OpKind::kCatch, 0),       At(OpKind::kCatch, 1),      At(OpKind::kWrite, 0),
-         At(OpKind::kCatch, 0, 3),    At(OpKind::kWrite, 1),      At(OpKind::kCatch, 1, 9),
-         At(OpKind::kNick, 0),        At(OpKind::kCatch, 0),      {OpKind::kClockStep, 0, 5, 0},
-         At(OpKind::kCatch, 0),       At(OpKind::kWrite, 0),      At(OpKind::kStatsOff, 1),
-         At(OpKind::kWrite, 1),       At(OpKind::kStatsOn, 1),    At(OpKind::kCatch, 1),
-         At(OpKind::kClear, 0),       At(OpKind::kCatch, 0),      At(OpKind::kMode, 1),
-         At(OpKind::kCatch, 1),       At(OpKind::kWrite, 0),      At(OpKind::kWrite, 1),
-         At(OpKind::kCatch, 0),       At(OpKind::kSessionEnd, 0), At(OpKind::kStart, 0),
-         At(OpKind::kCatch, 0),       At(OpKind::kCatch, 1),      At(OpKind::kWrite, 0),
+  ops = {At(OpKind::kCatch, 0),    At(OpKind::kCatch, 1),      At(OpKind::kWrite, 0),
+         At(OpKind::kCatch, 0, 3), At(OpKind::kWrite, 1),      At(OpKind::kCatch, 1, 9),
+         At(OpKind::kNick, 0),     At(OpKind::kCatch, 0),      {OpKind::kClockStep, 0, 5, 0},
+         At(OpKind::kCatch, 0),    At(OpKind::kWrite, 0),      At(OpKind::kStatsOff, 1),
+         At(OpKind::kWrite, 1),    At(OpKind::kStatsOn, 1),    At(OpKind::kCatch, 1),
+         At(OpKind::kClear, 0),    At(OpKind::kCatch, 0),      At(OpKind::kMode, 1),
+         At(OpKind::kCatch, 1),    At(OpKind::kWrite, 0),      At(OpKind::kWrite, 1),
+         At(OpKind::kCatch, 0),    At(OpKind::kSessionEnd, 0), At(OpKind::kStart, 0),
+         At(OpKind::kCatch, 0),    At(OpKind::kCatch, 1),      At(OpKind::kWrite, 0),
          At(OpKind::kWrite, 1)};
   return s;
 }
@@ -69,7 +69,8 @@ TEST(JournalModel, ASmallMatchSurvivesAFaultOrAKillAtEveryDiskCall) {
   const int64_t calls = Simulate(base).diskCalls;
   ASSERT_GT(calls, 30);
   int64_t schedules = 0, kills = 0, accounted = 0;
-  for (const Fault fault : {Fault::kRefuse, Fault::kShort, Fault::kPartThenFail, Fault::kKill, Fault::kKillMidWrite}) {
+  for (const Fault fault :
+       {Fault::kRefuse, Fault::kShort, Fault::kPartThenFail, Fault::kKill, Fault::kKillMidWrite}) {
     for (int64_t call = 1; call <= calls; ++call) {
       Schedule s = base;
       s.faults = {{call, fault}};
@@ -115,7 +116,8 @@ TEST(JournalModel, TheSessionsEndAtAnyPointLeavesEveryLineWrittenOrMarked) {
       // A disk held by another program: every call from then on fails
       // (the ledger's own, beside the day's file, are made to succeed).
       if (refuseFrom > 0) {
-        for (int64_t call = refuseFrom; call < refuseFrom + 6; ++call) s.faults.push_back({call, Fault::kRefuse});
+        for (int64_t call = refuseFrom; call < refuseFrom + 6; ++call)
+          s.faults.push_back({call, Fault::kRefuse});
       }
       const Outcome out = Simulate(s);
       ASSERT_TRUE(out.faults.empty()) << Report(s, out);
@@ -141,52 +143,54 @@ TEST(JournalModel, LongRandomSchedules) {
   EXPECT_GT(lost, 0);
   EXPECT_GT(replays, schedules / 2);
   std::printf("[ model    ] %lld schedules, %lld lines handed over, %lld kills, %lld replays checked\n",
-              static_cast<long long>(schedules), static_cast<long long>(handed), static_cast<long long>(kills),
-              static_cast<long long>(replays));
+              static_cast<long long>(schedules), static_cast<long long>(handed),
+              static_cast<long long>(kills), static_cast<long long>(replays));
+}
+
+// Where a catch line stands in a file's text: its first byte and its length
+// with the CR LF; `before` is where to look back from.
+struct Span {
+  size_t start, size;
+};
+Span CatchBefore(const std::string& text, size_t before) {
+  const size_t end = text.rfind(" kg\r\n", before) + 5;
+  const size_t start = text.rfind('\n', end - 6) + 1;
+  return {start, end - start};
 }
 
 // The checker sees what it is there to see: files changed after the run.
 TEST(JournalModel, TheCheckerSeesALineTwiceOneMissingOrOutOfOrder) {
   const struct {
     const char* name;
-    void (*tamper)(Files&);
+    void (*tamper)(std::string& firstFile);
     const char* says;
   } cases[] = {
       {"a line twice",
-       [](Files& files) {
-         std::string& text = files.begin()->second;
-         const size_t line = text.rfind(" kg\r\n");
-         const size_t start = text.rfind('\n', line - 1) + 1;
-         text += text.substr(start, line + 5 - start);
+       [](std::string& text) {
+         const Span last = CatchBefore(text, text.size());
+         text += text.substr(last.start, last.size);
        },
        "written twice"},
       {"a line missing",
-       [](Files& files) {
-         std::string& text = files.begin()->second;
-         const size_t line = text.rfind(" kg\r\n");
-         const size_t start = text.rfind('\n', line - 1) + 1;
-         text.erase(start, line + 5 - start);
+       [](std::string& text) {
+         const Span last = CatchBefore(text, text.size());
+         text.erase(last.start, last.size);
        },
        "missing"},
       {"two lines swapped",
-       [](Files& files) {
-         std::string& text = files.begin()->second;
-         const size_t second = text.rfind(" kg\r\n");
-         const size_t secondStart = text.rfind('\n', second - 1) + 1;
-         const size_t first = text.rfind(" kg\r\n", secondStart - 1);
-         const size_t firstStart = text.rfind('\n', first - 1) + 1;
-         const std::string a = text.substr(firstStart, first + 5 - firstStart);
-         const std::string b = text.substr(secondStart, second + 5 - secondStart);
-         text.replace(secondStart, b.size(), a);
-         text.replace(firstStart, a.size(), b);
+       [](std::string& text) {
+         const Span second = CatchBefore(text, text.size());
+         const Span first = CatchBefore(text, second.start - 1);
+         const std::string a = text.substr(first.start, first.size),
+                           b = text.substr(second.start, second.size);
+         text.replace(second.start, second.size, a);
+         text.replace(first.start, first.size, b);
        },
        "out of order"},
-      {"a damaged line",
-       [](Files& files) { files.begin()->second += "12:00:0"; },
-       "damaged"},
+      {"a damaged line", [](std::string& text) { text += "12:00:0"; }, "damaged"},
   };
   for (const auto& c : cases) {
-    const Outcome out = Simulate(SmallMatch(), c.tamper);
+    const Outcome out = Simulate(SmallMatch(), [&](Files& files) { c.tamper(files.begin()->second); });
     std::string all;
     for (const std::string& fault : out.faults) all += fault + "\n";
     EXPECT_NE(all.find(c.says), std::string::npos) << c.name << ":\n" << all;
