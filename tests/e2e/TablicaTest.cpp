@@ -390,6 +390,29 @@ INSTANTIATE_TEST_SUITE_P(Tablica, TablicaIdleCopyTest, testing::Bool(), [](const
   return std::string(info.param ? "IdleFirst" : "CountingFirst");
 });
 
+// Another program (a backup tool) holds the first copy's lock file without
+// sharing: that is no reason to drop a line. The copy writes the files of
+// the next number and says so.
+TEST_F(TablicaTest, ALockFileHeldByAnotherProgramCostsNoLine) {
+  const std::vector<std::string> lines = {"Поплавок поймал Карпа 2 кг", "Леска поймал Карпа 3 кг"};
+  CreateDirectoryW(JournalFolder().c_str(), nullptr);
+  FileLock backup(JournalFolder() + L"\\Zandor.lock");
+  Start(0);
+  std::string journal;
+  for (const std::string& line : lines) {
+    ASSERT_TRUE(game().PushLine(line));
+    EXPECT_TRUE(WaitFor([&] {
+      journal = ReadBytes(DayFile(2)).value_or("");
+      return journal.find(line) != std::string::npos;
+    })) << line
+        << "\n"
+        << journal;
+  }
+  EXPECT_TRUE(OnceInOrder(journal, lines));
+  EXPECT_TRUE(WaitFor([&] { return Text(app().MainControl(ids::kLbStatus)) == "Журнал копии 2"; }))
+      << Text(app().MainControl(ids::kLbStatus));
+}
+
 // Two copies in one folder, both counting, each in a mode of its own: the
 // first to write is copy 1 and writes the day's file, the other writes copy
 // 2's and says so. Each catch is in both, once, and each file replays to its
