@@ -6,19 +6,17 @@
 #include <string>
 #include <utility>
 
+#include "JournalFiles.h"
 #include "JournalWriter.h"
 #include "state/SharedState.h"
 #include "stats/RankingMode.h"
 #include "stats/uFishCount.h"
-#include "win/Executable.h"
-#include "win/LongPath.h"
 #include "win/UniqueHandle.h"
 #include "win/WinText.h"
 
 namespace zandor {
 namespace {
 
-constexpr wchar_t kFolder[] = L"Журнал";
 // Hours of catches at the busiest pace; beyond it lines are counted lost.
 constexpr int64_t kMaxWaitingLines = 20000;
 // How often a refused write is tried again while no catch comes.
@@ -89,17 +87,15 @@ DWORD DiskDelay() {
   return delay;
 }
 
-std::wstring FolderPath() { return win::LongPath(win::ExecutableFolder() + kFolder); }
-
 // "Zandor.lock", "Zandor.2.lock", ...; the same for the ledger.
 std::wstring CopyPath(int copy, const wchar_t* extension) {
-  std::wstring name = FolderPath() + L"\\Zandor";
+  std::wstring name = JournalFolderPath() + L"\\Zandor";
   if (copy > 1) name += L"." + std::to_wstring(copy);
   return name + extension;
 }
 
 DWORD MakeFolder() {
-  if (!CreateDirectoryW(FolderPath().c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+  if (!CreateDirectoryW(JournalFolderPath().c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
     return GetLastError();
   }
   return 0;
@@ -127,7 +123,7 @@ class FolderDisk : public journal::Disk {
 
   Claim ClaimCopy(int copy, uint32_t& error) override;
   uint32_t Open(const std::string& name, int64_t& size) override;
-  uint32_t ReadByte(int64_t at, char& byte) override;
+  uint32_t Read(int64_t at, size_t size, std::string& bytes) override;
   uint32_t Write(int64_t at, std::string_view text, size_t& written) override;
   uint32_t Flush() override;
   uint32_t Truncate(int64_t size) override;
@@ -198,9 +194,9 @@ uint32_t FolderDisk::Open(const std::string& name, int64_t& size) {
   const Unlocked unlocked(shared_);
   if (const DWORD delay = DiskDelay()) Sleep(delay);
   if (const DWORD error = MakeFolder()) return error;
-  file_.reset(CreateFileW((FolderPath() + L"\\" + win::FromUtf8(name)).c_str(), GENERIC_READ | GENERIC_WRITE,
-                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                          nullptr));
+  file_.reset(CreateFileW((JournalFolderPath() + L"\\" + win::FromUtf8(name)).c_str(),
+                          GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                          OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file_) return GetLastError();
   LARGE_INTEGER got{};
   if (!GetFileSizeEx(file_.get(), &got)) return GetLastError();
@@ -208,15 +204,16 @@ uint32_t FolderDisk::Open(const std::string& name, int64_t& size) {
   return 0;
 }
 
-uint32_t FolderDisk::ReadByte(int64_t at, char& byte) {
+uint32_t FolderDisk::Read(int64_t at, size_t size, std::string& bytes) {
   const Unlocked unlocked(shared_);
   LARGE_INTEGER where{};
   where.QuadPart = at;
+  bytes.resize(size);
   DWORD read = 0;
-  if (!SetFilePointerEx(file_.get(), where, nullptr, FILE_BEGIN) ||
-      !ReadFile(file_.get(), &byte, 1, &read, nullptr))
-    return GetLastError();
-  return read == 1 ? 0 : ERROR_HANDLE_EOF;
+  const BOOL ok = SetFilePointerEx(file_.get(), where, nullptr, FILE_BEGIN) &&
+                  ReadFile(file_.get(), bytes.data(), static_cast<DWORD>(size), &read, nullptr);
+  bytes.resize(read);
+  return ErrorOf(ok);
 }
 
 uint32_t FolderDisk::Write(int64_t at, std::string_view text, size_t& written) {

@@ -41,7 +41,9 @@ class DaySource final : public journal::ByteSource {
 
 }  // namespace
 
-JournalFolder::JournalFolder() : path_(win::LongPath(win::ExecutableFolder() + L"Журнал")) {}
+std::wstring JournalFolderPath() { return win::LongPath(win::ExecutableFolder() + L"Журнал"); }
+
+JournalFolder::JournalFolder() : path_(JournalFolderPath()) {}
 
 std::vector<std::string> JournalFolder::Names() const {
   std::vector<std::string> names;

@@ -12,6 +12,9 @@
 
 namespace zandor {
 
+// "Журнал" beside Zandor.exe, in the form that takes long paths.
+std::wstring JournalFolderPath();
+
 class JournalFolder final : public journal::DayFolder {
  public:
   JournalFolder();

@@ -42,8 +42,6 @@ class WaitingLines {
 
   bool Empty() const { return items_.empty(); }
   int64_t Lines() const { return lines_; }
-  // Lines beyond the store, not yet marked.
-  int64_t Overflowed() const { return lost_; }
   // The lines handed over and not written: each waiting "Потеряны строки"
   // counts the lines it stands for, and those not yet marked count too.
   int64_t Unwritten() const;

@@ -27,23 +27,31 @@ uint32_t AppendWhole(Disk& disk, const std::string& name, std::string text, Owed
   int64_t size = 0;
   if (const uint32_t error = disk.Open(name, size)) return error;
   const OpenFile open(disk);
-  if (owed.name == name && owed.size < size) {
-    if (const uint32_t error = disk.Truncate(owed.size)) return error;
-    size = owed.size;
+  if (owed.name == name) {
+    if (size == owed.size + static_cast<int64_t>(owed.tail.size())) {
+      std::string tail;
+      if (const uint32_t error = disk.Read(owed.size, owed.tail.size(), tail)) return error;
+      if (tail == owed.tail) {
+        if (const uint32_t error = disk.Truncate(owed.size)) return error;
+        size = owed.size;
+      }
+    }
+    owed = {};
   }
-  if (owed.name == name) owed = {};
   if (size == 0) {
     text.insert(0, kBom);
   } else {
-    char last = 0;
-    if (const uint32_t error = disk.ReadByte(size - 1, last)) return error;
-    if (last != '\n') text.insert(0, "\r\n");
+    std::string last;
+    if (const uint32_t error = disk.Read(size - 1, 1, last)) return error;
+    if (last != "\n") text.insert(0, "\r\n");
   }
   size_t written = 0;
   uint32_t error = disk.Write(size, text, written);
   if (error == 0 && written != text.size()) error = kShortWrite;
   if (error == 0) error = disk.Flush();
-  if (error != 0 && (disk.Truncate(size) != 0 || disk.Flush() != 0)) owed = {name, size};
+  if (error != 0 && written > 0 && (disk.Truncate(size) != 0 || disk.Flush() != 0)) {
+    owed = {name, size, text.substr(0, written)};
+  }
   return error;
 }
 
@@ -104,27 +112,23 @@ uint32_t JournalWriter::WriteLedgerMarks() {
     std::string text;
     if (const uint32_t error = disk_.ReadLedger(copy_, text)) return error;
     ledger_ = LedgerEntries(text);
-    ledgerAppended_ = 0;
     ledgerToRemove_ = !text.empty();
     ledgerRead_ = true;
   }
-  for (; ledgerAppended_ < ledger_.size(); ++ledgerAppended_) {
-    const LedgerEntry& entry = ledger_[ledgerAppended_];
+  for (; !ledger_.empty(); ledger_.erase(ledger_.begin())) {
+    const LedgerEntry& entry = ledger_.front();
     if (const uint32_t error = AppendWhole(disk_, entry.file, entry.markLine, owed_)) return error;
   }
   if (ledgerToRemove_) {
     if (const uint32_t error = disk_.WriteLedger(copy_, "")) return error;
     ledgerToRemove_ = false;
   }
-  ledger_.clear();
-  ledgerAppended_ = 0;
   return 0;
 }
 
 WriterState JournalWriter::WriteWaiting() {
   // A ledger whose marks are in but whose removal was refused.
-  if (ledgerToRemove_ && ledgerAppended_ == ledger_.size() && WriteLedgerMarks() != 0)
-    return WriterState::kWaiting;
+  if (ledgerToRemove_ && ledger_.empty() && WriteLedgerMarks() != 0) return WriterState::kWaiting;
   while (!waiting_.Empty()) {
     DayRun run = NextRun(waiting_, heads_);
     // A nickname alone, before anything else, says nothing: no lock for it.
@@ -156,10 +160,7 @@ int64_t JournalWriter::NoteLost(const Stamp& now) {
   // What the ledger holds and was not appended yet stays in it.
   std::string text;
   if (!ledgerRead_ && disk_.ReadLedger(copy_, text) != 0) return 0;
-  std::vector<LedgerEntry> entries =
-      ledgerRead_ ? std::vector<LedgerEntry>(ledger_.begin() + static_cast<std::ptrdiff_t>(ledgerAppended_),
-                                             ledger_.end())
-                  : LedgerEntries(text);
+  std::vector<LedgerEntry> entries = ledgerRead_ ? ledger_ : LedgerEntries(text);
   entries.push_back({DayFileName(stamp.year, stamp.month, stamp.day, copy_), MarkLine(stamp.time, mark)});
   if (disk_.WriteLedger(copy_, LedgerText(entries)) != 0) return 0;
   // Noted: should the program live on, they are not written besides.

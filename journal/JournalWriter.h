@@ -42,7 +42,8 @@ class Disk {
   // A file of the folder, opened for reading and writing (made when
   // missing), and its size; one file is open at a time.
   virtual uint32_t Open(const std::string& name, int64_t& size) = 0;
-  virtual uint32_t ReadByte(int64_t at, char& byte) = 0;
+  // Up to `size` bytes from `at` (fewer at the file's end).
+  virtual uint32_t Read(int64_t at, size_t size, std::string& bytes) = 0;
   // May write less than asked without an error (a full disk).
   virtual uint32_t Write(int64_t at, std::string_view text, size_t& written) = 0;
   virtual uint32_t Flush() = 0;
@@ -58,7 +59,8 @@ class Disk {
 // A cut still owed to a file: a write failed and cutting it back failed too.
 struct OwedCut {
   std::string name;  // empty: none
-  int64_t size = 0;
+  int64_t size = 0;  // before the write
+  std::string tail;  // what the write put there, as far as the system said
 };
 
 // Appends `text` to the file `name` so that it can safely be done again: a
@@ -67,7 +69,9 @@ struct OwedCut {
 // first; a write that fails or falls short is cut back to the size before
 // it, so writing the whole text again later puts no line in twice. Should
 // that cut fail as well, it is owed (`owed`) and made before anything else
-// is written to the file. 0, or the error.
+// is written to the file, where the file still ends in just what that write
+// left (another program may have written it since: its text stays). 0, or
+// the error.
 uint32_t AppendWhole(Disk& disk, const std::string& name, std::string text, OwedCut& owed);
 
 // The ledger's text: one entry a line, "<day's file name><TAB><mark line>"
@@ -97,8 +101,10 @@ class JournalWriter {
   WriterState WriteWaiting();
 
   // At the session's end, after a last WriteWaiting: what still waits goes
-  // into the ledger as one "Потеряны строки" mark, stamped `now`; the lines
-  // noted, 0 when none waited or the ledger could not be written.
+  // into the ledger as one "Потеряны строки" mark, at the time and in the
+  // day's file of the first line waiting (`now` when only lines beyond the
+  // store wait); the lines noted, 0 when none waited or the ledger could not
+  // be written.
   int64_t NoteLost(const Stamp& now);
 
   // At the end, what still waits and was lost beyond the store gets its mark.
@@ -123,8 +129,7 @@ class JournalWriter {
   DayHeads heads_;
   int copy_ = 0;
   bool ledgerRead_ = false;
-  std::vector<LedgerEntry> ledger_;  // read, not yet all appended
-  size_t ledgerAppended_ = 0;
+  std::vector<LedgerEntry> ledger_;  // read and not appended yet
   bool ledgerToRemove_ = false;
   OwedCut owed_;
 };

@@ -38,7 +38,6 @@
 #include "state/SharedState.h"
 #include "stats/uFishCount.h"
 #include "table/uTablica.h"
-#include "win/Executable.h"
 #include "win/UniqueHandle.h"
 #include "win/WinText.h"
 
@@ -225,7 +224,7 @@ std::wstring WriteBigDay(const journal::DayFile& day) {
     text += "12:00:00\tИгрок" + std::to_string(line % 300) + " поймал Карпа " + std::to_string(1 + line % 9) +
             "," + std::to_string(line % 1000) + " кг\r\n";
   }
-  const std::wstring folder = win::ExecutableFolder() + L"Журнал";
+  const std::wstring folder = JournalFolderPath();
   CreateDirectoryW(folder.c_str(), nullptr);
   const std::wstring path =
       folder + L"\\" + win::FromUtf8(journal::DayFileName(day.year, day.month, day.day, day.copy));

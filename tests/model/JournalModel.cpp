@@ -51,7 +51,7 @@ class ModelDisk : public Disk {
 
   Claim ClaimCopy(int copy, uint32_t& error) override;
   uint32_t Open(const std::string& name, int64_t& size) override;
-  uint32_t ReadByte(int64_t at, char& byte) override;
+  uint32_t Read(int64_t at, size_t size, std::string& bytes) override;
   uint32_t Write(int64_t at, std::string_view text, size_t& written) override;
   uint32_t Flush() override;
   uint32_t Truncate(int64_t size) override;
@@ -193,9 +193,9 @@ uint32_t ModelDisk::Open(const std::string& name, int64_t& size) {
   return 0;
 }
 
-uint32_t ModelDisk::ReadByte(int64_t at, char& byte) {
+uint32_t ModelDisk::Read(int64_t at, size_t size, std::string& bytes) {
   if (Step() == Fault::kRefuse) return kRefused;
-  byte = world_.folder.files[open_].at(static_cast<size_t>(at));
+  bytes = world_.folder.files[open_].substr(static_cast<size_t>(at), size);
   return 0;
 }
 
