@@ -39,6 +39,11 @@ TEST(ReleaseTest, StartsFromTheUnzippedFolderAndKeepsItsSettingsThere) {
   const auto guide = ReadBytes(folder + L"\\Zandor.txt");
   ASSERT_TRUE(guide);
   EXPECT_EQ(guide->substr(0, 3), "\xEF\xBB\xBF") << "UTF-8 with a byte order mark, for Notepad";
+  size_t bareLineFeeds = 0;
+  for (size_t at = guide->find('\n'); at != std::string::npos; at = guide->find('\n', at + 1)) {
+    if (at == 0 || (*guide)[at - 1] != '\r') ++bareLineFeeds;
+  }
+  EXPECT_EQ(bareLineFeeds, 0u) << "every line ended by CR LF, for Notepad";
 
   Process zandor(folder + L"\\Zandor.exe", L"", folder);
   HWND main = zandor.WaitWindow(ids::kMainClass, true);
