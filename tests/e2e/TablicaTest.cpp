@@ -7,6 +7,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -69,6 +70,21 @@ class TablicaTest : public GameAndZandorTest {
     SetText(copy.MainControl(ids::kEdVashNick), kNick);
     SelectItem(copy.OverlayControl(ids::kComboBox1), mode);
     Click(copy.MainControl(ids::kBtShowLog));
+  }
+
+  // `written` in the day's file, then the file held without sharing (as a
+  // spreadsheet program holds it) and `waiting` handed over and waiting.
+  std::unique_ptr<FileLock> OneLineWaiting(const std::string& written, const std::string& waiting) {
+    if (!game().PushLine(written) ||
+        !WaitFor([&] { return ReadBytes(JournalFile()).value_or("").find(written) != std::string::npos; })) {
+      Fail("not journalled: " + written);
+    }
+    auto held = std::make_unique<FileLock>(JournalFile());
+    if (!game().PushLine(waiting) ||
+        !WaitFor([&] { return Text(app().MainControl(ids::kLbStatus)) == "Журнал не пишется (1)"; })) {
+      Fail("not waiting: " + waiting);
+    }
+    return held;
   }
 
   std::wstring GameLog() const { return folder().Root() + L"\\posted.txt"; }
@@ -272,18 +288,14 @@ TEST_F(TablicaTest, ALockedDayFileLosesNoLine) {
 // player can free the file and have them written.
 TEST_F(TablicaTest, ClosingWithLinesWaitingAsksFirst) {
   Start(0);
-  ASSERT_TRUE(game().PushLine("Поплавок поймал Карпа 2 кг"));
-  ASSERT_TRUE(
-      WaitFor([&] { return ReadBytes(JournalFile()).value_or("").find("Поплавок") != std::string::npos; }));
-  FileLock held(JournalFile());
-  ASSERT_TRUE(game().PushLine("Леска поймал Карпа 3 кг"));
-  ASSERT_TRUE(WaitFor([&] { return Text(app().MainControl(ids::kLbStatus)) == "Журнал не пишется (1)"; }));
+  const std::unique_ptr<FileLock> held =
+      OneLineWaiting("Поплавок поймал Карпа 2 кг", "Леска поймал Карпа 3 кг");
 
   app().Close();
   HWND box = nullptr;
   ASSERT_TRUE(WaitFor([&] { return (box = app().process().FindMessageBox()) != nullptr; }));
   EXPECT_EQ(MessageText(box).rfind("Не записано в журнал строк: 1.", 0), 0u) << MessageText(box);
-  held.Release();
+  held->Release();
   SendMessageW(GetDlgItem(box, IDRETRY), BM_CLICK, 0, 0);
   ASSERT_TRUE(app().WaitExit());
   EXPECT_NE(ReadBytes(JournalFile()).value_or("").find("\tЛеска поймал Карпа 3 кг\r\n"), std::string::npos);
@@ -497,16 +509,11 @@ TEST_P(TablicaSessionEndTest, KeepsTheNicknameAndLosesNoLineUnsaid) {
   const std::string waiting = "Леска поймал Карпа 3 кг";
   const std::string later = "Блесна поймал Окуня 1 кг";
   Start(0);
-  ASSERT_TRUE(game().PushLine(first));
-  ASSERT_TRUE(
-      WaitFor([&] { return ReadBytes(JournalFile()).value_or("").find(first) != std::string::npos; }));
-  FileLock held(JournalFile());
-  ASSERT_TRUE(game().PushLine(waiting));
-  ASSERT_TRUE(WaitFor([&] { return Text(app().MainControl(ids::kLbStatus)) == "Журнал не пишется (1)"; }));
-  if (freed) held.Release();
+  const std::unique_ptr<FileLock> held = OneLineWaiting(first, waiting);
+  if (freed) held->Release();
 
   EndSession(app());
-  held.Release();
+  held->Release();
   EXPECT_NE(folder().ReadIni().value_or("").find("[Nick]\r\n1=" + Cp1251(kNick) + "\r\n"), std::string::npos)
       << folder().ReadIni().value_or("(no key.ini)");
   if (freed) {
@@ -567,12 +574,8 @@ void PickWithTheMouse(const Zandor& app, HWND comboBox, int item) {
 // through the program's own message loop, where a fault ends it.)
 TEST_F(TablicaTest, TheOverlayStillWorksWhileTheClosingBoxIsUp) {
   Start(0);
-  ASSERT_TRUE(game().PushLine("Поплавок поймал Карпа 2 кг"));
-  ASSERT_TRUE(
-      WaitFor([&] { return ReadBytes(JournalFile()).value_or("").find("Поплавок") != std::string::npos; }));
-  FileLock held(JournalFile());
-  ASSERT_TRUE(game().PushLine("Леска поймал Карпа 3 кг"));
-  ASSERT_TRUE(WaitFor([&] { return Text(app().MainControl(ids::kLbStatus)) == "Журнал не пишется (1)"; }));
+  const std::unique_ptr<FileLock> held =
+      OneLineWaiting("Поплавок поймал Карпа 2 кг", "Леска поймал Карпа 3 кг");
 
   app().Close();
   const HWND box = app().process().WaitMessageBox();
