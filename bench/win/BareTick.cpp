@@ -14,7 +14,8 @@ constexpr POINT kFeedLinePoints[4] = {{522, 19}, {522, 38}, {522, 58}, {522, 77}
 int BareTick(const BareWindows& windows, int passes) {
   // The overlay is showing already in a steady state, so it is not shown again.
   const HWND front = GetForegroundWindow();
-  if (front == windows.game || front == windows.overlay || front == windows.main) {
+  if (front == windows.game || front == windows.overlay || front == windows.main || front == windows.table ||
+      (front && windows.table && GetWindow(front, GW_OWNER) == windows.table)) {
     IsWindowVisible(windows.overlay);
   } else {
     ShowWindow(windows.overlay, SW_HIDE);

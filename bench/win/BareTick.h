@@ -11,7 +11,8 @@ namespace zandor::bench {
 struct BareWindows {
   HWND main = nullptr;  // the walk over the top-level windows starts here
   HWND overlay = nullptr;
-  HWND game = nullptr;  // the walk stops here
+  HWND table = nullptr;  // the whole table: in front of it the overlay shows too
+  HWND game = nullptr;   // the walk stops here
 };
 
 // Returns how many top-level windows the walk passed before the game. A tick

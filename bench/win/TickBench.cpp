@@ -325,7 +325,7 @@ int RunTickBench(const std::wstring& simGame) {
     throw std::runtime_error("the first ticks did not hand the game's lines over");
   }
 
-  const BareWindows bare{mainForm.Handle(), ulov.Handle(), game};
+  const BareWindows bare{mainForm.Handle(), ulov.Handle(), tablica.Handle(), game};
   std::vector<double> tickMicros, bareMicros, journalMicros;
   int passed = 0;
   auto timeTick = [&] { tickMicros.push_back(TimeOne(WatchFeedTick)); };
@@ -505,7 +505,7 @@ int RunBareLoop() {
   const HWND overlay = CreateHidden(kBareOverlayClass, DefWindowProcW, WS_POPUP, WS_EX_TOPMOST, main);
   CreateWindowExW(0, WC_COMBOBOXW, L"", WS_CHILD | CBS_DROPDOWNLIST, 0, 0, 40, 60, overlay, nullptr,
                   GetModuleHandleW(nullptr), nullptr);
-  bareLoopWindows = {main, overlay, game};
+  bareLoopWindows = {.main = main, .overlay = overlay, .game = game};
   SetTimer(main, ids::kTimer1, ids::kTimer1Interval, nullptr);
   std::printf("bare loop: every %u ms, foreground %s\n", ids::kTimer1Interval,
               ClassOf(GetForegroundWindow()).c_str());
