@@ -5,23 +5,16 @@
 #include <string>
 
 #include "MainIds.h"
-#include "feed/FeedLocator.h"
-#include "feed/FeedWatcher.h"
 #include "journal/Journal.h"
-#include "macros/ClickMacros.h"
 #include "overlay/OverlayWindow.h"
 #include "screenshot/Screenshot.h"
 #include "settings/IniFile.h"
-#include "state/SharedState.h"
-#include "stats/CatchTable.h"
 #include "table/WholeTableWindow.h"
 #include "tapline/Tapline.h"
 #include "win/ErrorBox.h"
 #include "win/WinText.h"
 
 namespace zandor {
-
-MainWindow* frmZandorMain = nullptr;
 
 namespace {
 
@@ -72,17 +65,20 @@ constexpr DWORD kSessionEndWaitMs = 3000;
 
 }  // namespace
 
-MainWindow::MainWindow() : Form(kForm), saveDialog_(kSaveDialog1) {}
+MainWindow::MainWindow(Session& session, OverlayWindow& overlay, WholeTableWindow& table)
+    : Form(kForm),
+      session_(session),
+      count_(session.count),
+      overlay_(overlay),
+      table_(table),
+      saveDialog_(kSaveDialog1) {}
 
-void CreateForms(MainWindow& mainForm, WholeTableWindow& tablica, OverlayWindow& ulov) {
+void CreateForms(MainWindow& main, WholeTableWindow& table, OverlayWindow& overlay) {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES};
   InitCommonControlsEx(&controls);
-  frmZandorMain = &mainForm;
-  mainForm.Create();
-  FrmTablica = &tablica;
-  tablica.Create(mainForm.Handle());
-  FrmUlov = &ulov;
-  ulov.Create(mainForm.Handle());
+  main.Create();
+  table.Create(main.Handle());
+  overlay.Create(main.Handle());
 }
 
 void MainWindow::Loaded() {
@@ -104,18 +100,17 @@ void MainWindow::Loaded() {
 }
 
 void MainWindow::FormCreate() {
-  MainWnd = Handle();
+  JournalTellStateTo(Handle());
   sethook();
-  FishTable = std::make_unique<CatchTable>();
   {
     TIniFile ini(SettingsPath());
     const int left = ini.ReadInteger(kMainSection, "X", kDefaultMainPos);
     const int top = ini.ReadInteger(kMainSection, "Y", kDefaultMainPos);
     PlaceAt(POINT{left, top});
-    Nick = ini.ReadString(kNickSection, kNickKey, kDefaultNick);
+    count_.SetNick(ini.ReadString(kNickSection, kNickKey, kDefaultNick));
   }
   SendMessageW(Control(kNickBox), EM_SETLIMITTEXT, 0, 0);
-  SetControlText(kNickBox, win::FromCp1251(Nick));  // fires OnNickChanged
+  SetControlText(kNickBox, win::FromCp1251(count_.Nick()));  // fires OnNickChanged
   ReadWindowsVersion();
   if (!RegisterHotKey(Handle(), kScreenshotHotKeyId, kScreenshotHotKeyModifiers, kScreenshotHotKeyKey)) {
     win::ShowMessage(Handle(), L"Не могу зарегистрировать горячие клавиши WIN+UP");
@@ -133,45 +128,44 @@ void MainWindow::FormClose() {
 void MainWindow::SaveSettings() {
   {
     TIniFile ini(SettingsPath());
-    const win::Place overlay = FrmUlov->PlaceToStore();
+    const win::Place overlay = overlay_.PlaceToStore();
     ini.WriteInteger(kOverlaySection, "X", overlay.left);
     ini.WriteInteger(kOverlaySection, "Y", overlay.top);
     const win::Place main = PlaceToStore();
     ini.WriteInteger(kMainSection, "X", main.left);
     ini.WriteInteger(kMainSection, "Y", main.top);
-    ini.WriteString(kNickSection, kNickKey, Nick);
+    ini.WriteString(kNickSection, kNickKey, count_.Nick());
     // Only once the window was opened: key.ini stays as it was for a player
     // who never opens it.
-    if (FrmTablica->WasOpened()) {
-      const win::Place frame = FrmTablica->Frame();
+    if (table_.WasOpened()) {
+      const win::Place frame = table_.Frame();
       ini.WriteInteger(kTableSection, "X", frame.left);
       ini.WriteInteger(kTableSection, "Y", frame.top);
       ini.WriteInteger(kTableSection, "W", frame.width);
       ini.WriteInteger(kTableSection, "H", frame.height);
-      if (const auto maximized = FrmTablica->MaximizedToStore()) {
+      if (const auto maximized = table_.MaximizedToStore()) {
         ini.WriteInteger(kTableSection, "Max", *maximized ? 1 : 0);
       }
     }
   }
 }
 
-void MainWindow::OnNickChanged() { Nick = win::ToCp1251(win::WindowText(Control(kNickBox))); }
+void MainWindow::OnNickChanged() { count_.SetNick(win::ToCp1251(win::WindowText(Control(kNickBox)))); }
 
 void MainWindow::OnStatsButtonClicked() {
-  LocateFeedLines();
-  ShowStats(!StatsShown);
+  session_.feed.Locate(Handle());
+  ShowStats(!count_.StatsShown());
 }
 
 void MainWindow::ShowStats(bool shown) {
   if (shown) {
-    FrmUlov->Show();
+    overlay_.Show();
   } else {
-    FrmUlov->Hide();
+    overlay_.Hide();
   }
   SetFeedTimerEnabled(shown);
   SetControlText(kStatsButton, shown ? kHideStatsCaption : kShowStatsCaption);
-  StatsShown = shown;
-  JournalMark(shown ? journal::MarkKind::kStatsOn : journal::MarkKind::kStatsOff);
+  count_.ShowStats(shown);
 }
 
 // What the journal's writer has to say goes in the status line, so that no
@@ -239,58 +233,58 @@ void MainWindow::FinishJournal() {
 // without a box, and what the journal cannot write in time is noted for the
 // next start to mark lost.
 void MainWindow::EndSession() {
-  JournalNick();
+  count_.NickDone();
   try {
     SaveSettings();
   } catch (const std::exception&) {
     // Nobody is left to tell; the journal still gets its time.
   }
   SetFeedTimerEnabled(false);
-  KillTimer(Handle(), kReplayTimer);
+  macros_.Stop();
   const HANDLE writer = JournalStop();
   if (!writer || WaitForSingleObject(writer, kSessionEndWaitMs) == WAIT_OBJECT_0) JournalNoteLost();
 }
 
-void MainWindow::OnFeedTick() {
-  if (WatchFeedTick()) SetTimer(Handle(), kFeedConfirmTimer, kFeedConfirmDelay, nullptr);
+bool MainWindow::FeedTick() {
+  if (count_.StatsShown()) overlay_.FollowForeground(session_.feed.Game());
+  return session_.feed.Tick(Handle());
 }
 
-void MainWindow::OnFeedConfirmTick() {
-  KillTimer(Handle(), kFeedConfirmTimer);
-  if (ConfirmFeedChange()) SetTimer(Handle(), kFeedConfirmTimer, kFeedConfirmDelay, nullptr);
+bool MainWindow::FeedConfirmTick() { return session_.feed.Confirm(Handle()); }
+
+void MainWindow::OnFeedTimer() {
+  if (FeedTick()) feedConfirmTimer_.Start(kFeedConfirmMs);
 }
 
-void MainWindow::WMHookNotify(WPARAM wParam, LPARAM lParam) { RunClickMacro(wParam, lParam); }
+void MainWindow::OnFeedConfirmTimer() {
+  feedConfirmTimer_.Stop();
+  if (FeedConfirmTick()) feedConfirmTimer_.Start(kFeedConfirmMs);
+}
 
 void MainWindow::WMHotKey(WPARAM wParam) {
-  if (wParam == kScreenshotHotKeyId) TakeScreenshot(Handle(), saveDialog_, ScreenshotBusy);
+  if (wParam == kScreenshotHotKeyId) TakeScreenshot(Handle(), saveDialog_, screenshotBusy_);
 }
 
 void MainWindow::SetFeedTimerEnabled(bool enabled) {
   if (enabled) {
-    SetTimer(Handle(), kFeedTimer, kFeedTimerInterval, nullptr);
+    feedTimer_.Start(kFeedTickMs);
   } else {
-    KillTimer(Handle(), kFeedTimer);
-    KillTimer(Handle(), kFeedConfirmTimer);
-    DropFeedChange();
+    feedTimer_.Stop();
+    feedConfirmTimer_.Stop();
+    session_.feed.DropChange();
   }
 }
 
 void MainWindow::OnCommand(int id, int code) {
   if (id == kStatsButton && code == BN_CLICKED) OnStatsButtonClicked();
   if (id == kNickBox && code == EN_CHANGE) OnNickChanged();
-  if (id == kNickBox && code == EN_KILLFOCUS) JournalNick();
+  if (id == kNickBox && code == EN_KILLFOCUS) count_.NickDone();
 }
 
 LRESULT MainWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
-    case WM_TIMER:
-      if (wParam == kFeedTimer) OnFeedTick();
-      if (wParam == kFeedConfirmTimer) OnFeedConfirmTick();
-      if (wParam == kReplayTimer) ReplayTimer();
-      return 0;
     case tapline::kHookNotify:
-      WMHookNotify(wParam, lParam);
+      macros_.OnHookNotify(wParam, lParam);
       return 0;
     case kWmOverlayHidden:
       ShowStats(false);
@@ -310,13 +304,13 @@ LRESULT MainWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       // Again while the box about unwritten lines is up: that box decides.
       if (closing_) return 0;
       // A failed write ends FormClose early: the close is then abandoned.
-      JournalNick();
+      count_.NickDone();
       FormClose();
       closing_ = true;
       // Closing goes on while FinishJournal lets messages through: the feed is
       // no longer read, nor are clicks replayed.
       SetFeedTimerEnabled(false);
-      KillTimer(Handle(), kReplayTimer);
+      macros_.Stop();
       FinishJournal();
       DestroyWindow(Handle());
       return 0;

@@ -5,22 +5,39 @@
 
 #include <windows.h>
 
+#include "count/Count.h"
+#include "feed/FeedWatcher.h"
+#include "macros/ClickMacros.h"
 #include "screenshot/SaveDialog.h"
 #include "win/Form.h"
+#include "win/Timer.h"
 
 namespace zandor {
 
 class WholeTableWindow;
 class OverlayWindow;
 
+// What one run of the program holds, made in main and handed by reference
+// to what needs it: the count (the catch table, its mode and fish, the
+// nickname, the statistics switch) and the feed's state.
+struct Session {
+  Count count;
+  FeedWatcher feed{count};
+};
+
 class MainWindow : public win::Form {
  public:
-  MainWindow();
+  MainWindow(Session& session, OverlayWindow& overlay, WholeTableWindow& table);
   void Create() { Form::Create(nullptr); }
 
-  // Switches the statistics on or off: the overlay, the feed timer and the button's
-  // caption follow StatsShown.
+  // Switches the statistics on or off: the overlay, the feed's timer and the
+  // button's caption follow.
   void ShowStats(bool shown);
+
+  // What the feed's timer does: the overlay follows the foreground, the feed
+  // is read. True when a confirming read is due.
+  bool FeedTick();
+  bool FeedConfirmTick();
 
  private:
   void Loaded() override;
@@ -33,25 +50,29 @@ class MainWindow : public win::Form {
   void EndSession();
   void OnNickChanged();
   void OnStatsButtonClicked();
-  void OnFeedTick();
-  void OnFeedConfirmTick();
-  void WMHookNotify(WPARAM wParam, LPARAM lParam);
+  void OnFeedTimer();
+  void OnFeedConfirmTimer();
   void WMHotKey(WPARAM wParam);
   void WMJournalState(WPARAM state, LPARAM lines);
   void FinishJournal();
   void SetFeedTimerEnabled(bool enabled);
 
+  Session& session_;
+  Count& count_;
+  OverlayWindow& overlay_;
+  WholeTableWindow& table_;
   TSaveDialog saveDialog_;
+  bool screenshotBusy_ = false;  // a replay waits a capture out
+  ClickMacros macros_{*this, screenshotBusy_};
+  win::Timer feedTimer_{*this, [this] { OnFeedTimer(); }};
+  win::Timer feedConfirmTimer_{*this, [this] { OnFeedConfirmTimer(); }};
   bool closing_ = false;
 };
 
 // Start-up: the main window first, then the windows it owns: the whole
 // table, then the overlay, whose creation needs the catch table that the main
 // window's creation makes. All stay hidden; the caller shows the main window.
-void CreateForms(MainWindow& mainForm, WholeTableWindow& tablica, OverlayWindow& ulov);
-
-// The main window; set by CreateForms.
-extern MainWindow* frmZandorMain;
+void CreateForms(MainWindow& main, WholeTableWindow& table, OverlayWindow& overlay);
 
 inline constexpr wchar_t kShowStatsCaption[] = L"Показать статистику";
 inline constexpr wchar_t kHideStatsCaption[] = L"Спрятать статистику";

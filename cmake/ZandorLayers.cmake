@@ -2,14 +2,15 @@
 #
 #   stats/                                    the catch table, platform-free
 #   win/                                      our thin layer over Win32
-#   settings/ state/ journal/                 key.ini; the shared state; the match journal
+#   settings/ journal/                        key.ini; the match journal
+#   count/                                    the count: its table, mode, nickname and marks
 #   game/                                     the game's window and its DPI view
 #   table/ overlay/ screenshot/ tapline/ feed/ macros/   the features
 #   app/                                      entry, main window, wiring
 #
 # A feature may include a feature listed before it (the overlay opens the
-# whole table; the feed watcher writes into the overlay and the table; the
-# macros read the hook library's message contract).
+# whole table; the macros read the hook library's message contract). The
+# views and the feed meet only in the count.
 # Folders not listed here (tests, tools, the simulated game) stand on top.
 #
 # Included by the top CMakeLists.txt, this adds a target that checks every
@@ -18,17 +19,17 @@
 set(zandor_layer_stats)
 set(zandor_layer_win)
 set(zandor_layer_settings stats win)
-set(zandor_layer_state stats)
-set(zandor_layer_journal stats win state)
-set(zandor_layer_game stats win state)
-set(zandor_layer_table stats win settings state journal)
-set(zandor_layer_overlay stats win settings state journal table)
+set(zandor_layer_journal stats win)
+set(zandor_layer_count stats journal)
+set(zandor_layer_game stats win)
+set(zandor_layer_table stats win settings journal count)
+set(zandor_layer_overlay stats win settings count table)
 set(zandor_layer_screenshot win)
-set(zandor_layer_tapline stats win state game)
-set(zandor_layer_feed stats win state journal game overlay table)
-set(zandor_layer_macros stats win settings state game tapline)
-set(zandor_layer_app stats win settings state journal game table overlay screenshot tapline feed macros)
-set(zandor_layers stats win settings state journal game table overlay screenshot tapline feed macros app)
+set(zandor_layer_tapline stats win game)
+set(zandor_layer_feed stats win count game)
+set(zandor_layer_macros stats win settings game tapline)
+set(zandor_layer_app stats win settings journal count game table overlay screenshot tapline feed macros)
+set(zandor_layers stats win settings journal count game table overlay screenshot tapline feed macros app)
 
 if(NOT CMAKE_SCRIPT_MODE_FILE)
   add_custom_target(zandor_layers ALL

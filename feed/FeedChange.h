@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "state/FeedTexts.h"
+#include "FeedTexts.h"
 
 namespace zandor {
 

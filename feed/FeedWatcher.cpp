@@ -1,18 +1,13 @@
 #include "FeedWatcher.h"
 
-#include "FeedChange.h"
-#include "FeedLocator.h"
 #include "game/GameLocator.h"
-#include "journal/Journal.h"
-#include "overlay/OverlayWindow.h"
-#include "state/SharedState.h"
-#include "stats/CatchTable.h"
-#include "table/WholeTableWindow.h"
+#include "game/GameWindow.h"
 
 namespace zandor {
 namespace {
 
-FeedSettler settler;
+constexpr POINT kFeedPanelPoint{1, 1};
+constexpr POINT kFeedLinePoints[4] = {{522, 19}, {522, 38}, {522, 58}, {522, 77}};
 
 // When the feed was read: a changed read is confirmed by one made at least
 // FeedSettler::kSettleMicros later, however late the timer's message came.
@@ -28,74 +23,59 @@ int64_t NowMicros() {
   return counter.QuadPart / frequency * 1'000'000 + counter.QuadPart % frequency * 1'000'000 / frequency;
 }
 
-void ShowOverlayWhileGameInFront() {
-  if (!StatsShown) return;
-  const HWND front = GetForegroundWindow();
-  // The whole table and its past-count dialog are ours as the main window
-  // is: the player looks there.
-  const HWND table = FrmTablica->Handle();
-  if (front == GameWnd || front == FrmUlov->Handle() || front == MainWnd || front == table ||
-      (front && GetWindow(front, GW_OWNER) == table)) {
-    if (!FrmUlov->Showing()) FrmUlov->Show();
-  } else {
-    FrmUlov->Hide();
+}  // namespace
+
+bool FeedWatcher::Locate(HWND top) {
+  const FoundGame game = FindGame(top);
+  game_ = game.window;
+  const GameViewScope scope(game.view);
+  const HWND panel = ChildWindowFromPoint(game_, kFeedPanelPoint);
+  // ChildWindowFromPoint gives the parent itself where no child holds the
+  // point: then the game shows another screen, not its feed.
+  bool found = panel && panel != game_;
+  for (int k = 0; k < 4; ++k) {
+    lineWindows_[k] = ChildWindowFromPoint(panel, kFeedLinePoints[k]);
+    found = found && lineWindows_[k] && lineWindows_[k] != panel;
   }
+  return found;
 }
 
 // Reads the four lines and hands the settled new ones over, newest first.
 // True while a changed read waits for the one that confirms it.
-bool ReadFeed() {
-  FishTable->SetNick(Nick);
+bool FeedWatcher::Read() {
   // One pass over the four labels, top first; the settler asks for a second
   // (and a third) only when the feed changed.
-  const auto pass = [] {
+  const auto pass = [this] {
     FeedRead read;
     read.at.beganMicros = NowMicros();
-    for (int k = 0; k < 4; ++k) FeedLines[k] = ReadWindowText(FeedLineWnds[k]);
-    read.lines = FeedLines;
+    for (int k = 0; k < 4; ++k) read.lines[k] = ReadWindowText(lineWindows_[k]);
     read.at.endedMicros = NowMicros();
     return read;
   };
-  const std::vector<std::string> lines = settler.Read(PrevLines, pass, reinterpret_cast<uintptr_t>(GameWnd));
-  for (const std::string& line : lines) {
-    JournalCatch(line);
-    try {
-      FishTable->AddLine(line);
-    } catch (const EConvertError&) {
-      // The text is the game's, not the user's: the line is skipped, without
-      // a box over the game, and the other new lines still count.
-    }
-    FrmUlov->ShowResults(*FishTable);
-  }
-  if (!lines.empty()) FrmTablica->ShowTable();
-  return settler.Confirming();
+  count_.Add(settler_.Read(remembered_, pass, reinterpret_cast<uintptr_t>(game_)));
+  return settler_.Confirming();
 }
 
-}  // namespace
-
-bool WatchFeedTick() {
-  ShowOverlayWhileGameInFront();
+bool FeedWatcher::Tick(HWND top) {
   // The confirming read is due sooner; a read now could fall within the same
   // pause of the game's writing.
-  if (settler.Confirming()) return false;
+  if (settler_.Confirming()) return false;
   // Without the game (closed, or minimised and so no longer of the game's
   // size) or without its feed (the game shows another screen) nothing is
   // handed over and the remembered lines stay: the lines still visible when
   // the feed comes back were counted already.
-  if (!LocateFeedLines()) return false;
-  return ReadFeed();
+  if (!Locate(top)) return false;
+  return Read();
 }
 
-bool ConfirmFeedChange() {
+bool FeedWatcher::Confirm(HWND top) {
   // A timer message of before the statistics went off.
-  if (!settler.Confirming()) return false;
-  if (!LocateFeedLines()) {
-    settler.Forget();
+  if (!settler_.Confirming()) return false;
+  if (!Locate(top)) {
+    settler_.Forget();
     return false;
   }
-  return ReadFeed();
+  return Read();
 }
-
-void DropFeedChange() { settler.Forget(); }
 
 }  // namespace zandor

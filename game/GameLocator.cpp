@@ -1,7 +1,6 @@
 #include "GameLocator.h"
 
 #include "GameWindow.h"
-#include "state/SharedState.h"
 #include "win/WinText.h"
 
 namespace zandor {
@@ -11,8 +10,8 @@ constexpr int kTextBuffer = 256;
 
 }  // namespace
 
-FoundGame FindGame() {
-  for (HWND w = GetWindow(MainWnd, GW_HWNDFIRST); w; w = GetWindow(w, GW_HWNDNEXT)) {
+FoundGame FindGame(HWND top) {
+  for (HWND w = GetWindow(top, GW_HWNDFIRST); w; w = GetWindow(w, GW_HWNDNEXT)) {
     if (const auto view = GameViewOf(w)) return {w, *view};
   }
   return {};

@@ -20,8 +20,9 @@ struct FoundGame {
 // name contains the Windows Forms class text, that is visible, and whose
 // outer size is 880 x 721..744 in its design or in physical pixels, at any
 // display scale (GameWindow.h). A null window when there is none.
-FoundGame FindGame();
-inline HWND FindGameWindow() { return FindGame().window; }
+// The search runs from `top` (any top-level window: the top of its order)
+// down.
+FoundGame FindGame(HWND top);
 
 // At most 255 characters of a window's text, in code page 1251; empty for 0.
 // Read wide and converted, so the text is the same whatever the system's

@@ -8,9 +8,6 @@
 
 #include "JournalFiles.h"
 #include "JournalWriter.h"
-#include "state/SharedState.h"
-#include "stats/RankingMode.h"
-#include "stats/CatchTable.h"
 #include "win/UniqueHandle.h"
 #include "win/WinText.h"
 
@@ -99,13 +96,6 @@ DWORD MakeFolder() {
     return GetLastError();
   }
   return 0;
-}
-
-journal::Mark CurrentSetup() {
-  if (!FishTable) return {journal::MarkKind::kStart, std::string(kRankingModes[0].name), "", Nick};
-  const RankingMode& mode = RankingModeOfTable(FishTable->CountMode(), FishTable->FishFilter());
-  return {journal::MarkKind::kStart, std::string(mode.name), mode.byFishName ? FishTable->FishFilter() : "",
-          Nick};
 }
 
 // Everything the writer's thread shares with the interface thread, under
@@ -281,12 +271,15 @@ uint32_t FolderDisk::WriteLedger(int copy, const std::string& text) {
   return ErrorOf(MoveFileExW(next.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
 }
 
+// Told of the writer's state; set before the first line is handed over.
+HWND stateWindow = nullptr;
+
 // Under the lock.
 void Post(Shared& s, JournalState state, int64_t lines) {
   if (state == s.posted && lines == s.postedLines) return;
   s.posted = state;
   s.postedLines = lines;
-  PostMessageW(MainWnd, kWmJournalState, static_cast<WPARAM>(state), static_cast<LPARAM>(lines));
+  PostMessageW(stateWindow, kWmJournalState, static_cast<WPARAM>(state), static_cast<LPARAM>(lines));
 }
 
 // Under the lock: one attempt at what waits, and the status it leaves.
@@ -339,22 +332,24 @@ void Hand(journal::Waiting item) {
 
 }  // namespace
 
-void JournalCatch(std::string_view feedLine) {
+void JournalTellStateTo(HWND window) { stateWindow = window; }
+
+void JournalCatch(std::string_view feedLine, const journal::Mark& setup) {
   const journal::Stamp now = Now();
-  Hand({now, CurrentSetup(), journal::CatchLine(now.time, feedLine), 1, false});
+  Hand({now, setup, journal::CatchLine(now.time, feedLine), 1, false});
 }
 
-void JournalMark(journal::MarkKind kind) {
+void JournalMark(journal::MarkKind kind, journal::Mark setup) {
   const journal::Stamp now = Now();
-  journal::Mark mark = CurrentSetup();
+  journal::Mark mark = std::move(setup);
   mark.kind = kind;
   std::string line = journal::MarkLine(now.time, mark);
   Hand({now, std::move(mark), std::move(line), 1, true});
 }
 
-void JournalNick() {
+void JournalNick(const journal::Mark& setup) {
   const journal::Stamp now = Now();
-  Hand({now, CurrentSetup(), "", 0, false});
+  Hand({now, setup, "", 0, false});
 }
 
 HANDLE JournalStop() {

@@ -32,14 +32,20 @@ inline constexpr UINT kWmJournalState = WM_APP + 2;
 // N's ("2026-12-17.N.txt"); lParam: N.
 enum class JournalState : WPARAM { kWriting, kWaiting, kOwnFiles };
 
+// The window the writer posts kWmJournalState to: the main window, told
+// before it hands anything over.
+void JournalTellStateTo(HWND window);
+
+// `setup` (a kStart mark) is the count's mode, fish and nickname as they
+// stand now: the writer marks a start or a new nickname with it.
+//
 // A line that the feed watcher handed to the catch table (code page 1251).
-void JournalCatch(std::string_view feedLine);
-// Where a count begins or the statistics go on or off: the catch table's mode
-// and filter and the nickname as they stand now.
-void JournalMark(journal::MarkKind kind);
+void JournalCatch(std::string_view feedLine, const journal::Mark& setup);
+// Where a count begins or the statistics go on or off.
+void JournalMark(journal::MarkKind kind, journal::Mark setup);
 // The player has done with the nickname: marked if it changed since the last
 // line written.
-void JournalNick();
+void JournalNick(const journal::Mark& setup);
 
 // At the end: the writer makes its last attempt and stops. The thread to
 // wait for (the caller keeps its messages flowing meanwhile), or null when

@@ -2,13 +2,12 @@
 
 #include <shellscalingapi.h>
 
-#include <deque>
+#include <string>
 
 #include "game/GameLocator.h"
 #include "game/GameWindow.h"
 #include "settings/IniFile.h"
 #include "settings/IniInteger.h"
-#include "state/SharedState.h"
 #include "tapline/HookMessages.h"
 
 namespace zandor {
@@ -20,11 +19,6 @@ constexpr POINT kClickTargetPoint{1, 110};
 constexpr DWORD kBeepHz = 1000;
 constexpr DWORD kBeepMs = 20;
 constexpr UINT kReplayDelayMs = 100;
-
-// Slots whose replay is due, the next first: each waits kReplayDelayMs after
-// the one before, on the main window's timer, so the interface thread (and
-// the feed's reads) never waits for a click.
-std::deque<int32_t> dueReplays;
 
 // The game's click target, or null when the game has no child there.
 HWND ClickTargetOf(const FoundGame& game) {
@@ -53,42 +47,8 @@ ClickPoint ToGamePixels(const FoundGame& game, ClickPoint offset) {
                       static_cast<int>(monitorDpi));
 }
 
-void RecordClickPoint(LPARAM position) {
-  const FoundGame game = FindGame();
-  GameWnd = game.window;
-  const int32_t slot = ChooseSlot(IsHeld(VK_NUMPAD1), IsHeld(VK_NUMPAD2), IsHeld(VK_NUMPAD3));
-  ClickPanelWnd = ClickTargetOf(game);
-  // Without the game or its click target there is nothing to measure from.
-  if (!GameWnd || !ClickPanelWnd) return;
-  RECT target{};
-  GetWindowRect(ClickPanelWnd, &target);
-  const std::string title = ReadWindowText(GameWnd);
-  const ClickPoint at = UnpackScreenPoint(static_cast<uint32_t>(position));
-  const ClickPoint offset = ToGamePixels(game, {at.x - target.left, at.y - target.top});
-  WriteClickPoint(offset.x, offset.y, slot, title);
-  Beep(kBeepHz, kBeepMs);
-}
-
-}  // namespace
-
-void RunClickMacro(WPARAM wParam, LPARAM lParam) {
-  if (wParam == tapline::kRecord) RecordClickPoint(lParam);
-  if (wParam == tapline::kReplay && !ScreenshotBusy) {
-    dueReplays.push_back(static_cast<int32_t>(static_cast<uint32_t>(lParam)));
-    if (dueReplays.size() == 1) SetTimer(MainWnd, kReplayTimer, kReplayDelayMs, nullptr);
-  }
-}
-
-void ReplayTimer() {
-  KillTimer(MainWnd, kReplayTimer);
-  if (dueReplays.empty()) return;
-  const int32_t slot = dueReplays.front();
-  dueReplays.pop_front();
-  if (!dueReplays.empty()) SetTimer(MainWnd, kReplayTimer, kReplayDelayMs, nullptr);
-  // A capture that began meanwhile has the dialog open: no click then either.
-  if (!ScreenshotBusy) ReplayClick(slot);
-}
-
+// The point of a slot (1 to 3) under a game window title. Writing throws
+// EIniFileException when refused; any other slot writes nothing.
 void WriteClickPoint(int32_t x, int32_t y, int32_t slot, const std::string& section) {
   TIniFile ini(SettingsPath());
   if (const auto keys = KeysOfSlot(slot)) {
@@ -97,6 +57,8 @@ void WriteClickPoint(int32_t x, int32_t y, int32_t slot, const std::string& sect
   }
 }
 
+// A missing key or a value that is no integer leaves x or y as it was. True
+// when the slot exists and both keys held an integer.
 bool ReadClickPoint(int32_t& x, int32_t& y, int32_t slot, const std::string& section) {
   TIniFile ini(SettingsPath());
   const auto keys = KeysOfSlot(slot);
@@ -108,11 +70,25 @@ bool ReadClickPoint(int32_t& x, int32_t& y, int32_t slot, const std::string& sec
   return storedX && storedY;
 }
 
-void ReplayClick(int32_t slot) {
-  const FoundGame game = FindGame();
-  GameWnd = game.window;
-  if (!GameWnd) return;
-  const std::string title = ReadWindowText(GameWnd);
+void RecordClickPoint(HWND top, LPARAM position) {
+  const FoundGame game = FindGame(top);
+  const int32_t slot = ChooseSlot(IsHeld(VK_NUMPAD1), IsHeld(VK_NUMPAD2), IsHeld(VK_NUMPAD3));
+  const HWND clickTarget = ClickTargetOf(game);
+  // Without the game or its click target there is nothing to measure from.
+  if (!game.window || !clickTarget) return;
+  RECT target{};
+  GetWindowRect(clickTarget, &target);
+  const std::string title = ReadWindowText(game.window);
+  const ClickPoint at = UnpackScreenPoint(static_cast<uint32_t>(position));
+  const ClickPoint offset = ToGamePixels(game, {at.x - target.left, at.y - target.top});
+  WriteClickPoint(offset.x, offset.y, slot, title);
+  Beep(kBeepHz, kBeepMs);
+}
+
+void ReplayClick(HWND top, int32_t slot) {
+  const FoundGame game = FindGame(top);
+  if (!game.window) return;
+  const std::string title = ReadWindowText(game.window);
   // A slot that names none, or has no point under this title (points of
   // other titles are never used): no click.
   int32_t x = 0;
@@ -124,5 +100,30 @@ void ReplayClick(int32_t slot) {
   PostMessageW(target, WM_LBUTTONDOWN, 0, point);
   PostMessageW(target, WM_LBUTTONUP, 0, point);
 }
+
+}  // namespace
+
+ClickMacros::ClickMacros(win::Form& main, const bool& screenshotBusy)
+    : main_(main), screenshotBusy_(screenshotBusy), replayTimer_(main, [this] { OnReplayDue(); }) {}
+
+void ClickMacros::OnHookNotify(WPARAM wParam, LPARAM lParam) {
+  if (wParam == tapline::kRecord) RecordClickPoint(Main(), lParam);
+  if (wParam == tapline::kReplay && !screenshotBusy_) {
+    due_.push_back(static_cast<int32_t>(static_cast<uint32_t>(lParam)));
+    if (due_.size() == 1) replayTimer_.Start(kReplayDelayMs);
+  }
+}
+
+void ClickMacros::OnReplayDue() {
+  replayTimer_.Stop();
+  if (due_.empty()) return;
+  const int32_t slot = due_.front();
+  due_.pop_front();
+  if (!due_.empty()) replayTimer_.Start(kReplayDelayMs);
+  // A capture that began meanwhile has the dialog open: no click then either.
+  if (!screenshotBusy_) ReplayClick(Main(), slot);
+}
+
+void ClickMacros::Stop() { replayTimer_.Stop(); }
 
 }  // namespace zandor

@@ -7,28 +7,40 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <string>
+#include <deque>
 
 #include "ClickPoint.h"
+#include "win/Form.h"
+#include "win/Timer.h"
 
 namespace zandor {
 
-// The main window's timer of the replays: its WM_TIMER calls ReplayTimer.
-inline constexpr uintptr_t kReplayTimer = 3;
+// Records and replays on the notifications of the input-hook library
+// (tapline/HookMessages.h) that reach the main window.
+class ClickMacros {
+ public:
+  // `main` is the window the notifications reach; `screenshotBusy` holds
+  // while a capture is under way, and no click is replayed then.
+  ClickMacros(win::Form& main, const bool& screenshotBusy);
 
-// A notification of the input-hook library (tapline/HookMessages.h): records
-// the screen position in lParam, or replays the slot in lParam 100 ms later.
-void RunClickMacro(WPARAM wParam, LPARAM lParam);
-// Clicks the replay that is due.
-void ReplayTimer();
+  // Records the screen position in lParam, or replays the slot in lParam
+  // 100 ms later.
+  void OnHookNotify(WPARAM wParam, LPARAM lParam);
+  // Closing: no replay that is still due is made.
+  void Stop();
 
-// The point of a slot (1 to 3) under a game window title. Writing throws
-// EIniFileException when refused; any other slot writes nothing.
-void WriteClickPoint(int32_t x, int32_t y, int32_t slot, const std::string& section);
-// A missing key or a value that is no integer leaves x or y as it was. True
-// when the slot exists and both keys held an integer.
-bool ReadClickPoint(int32_t& x, int32_t& y, int32_t slot, const std::string& section);
+ private:
+  void OnReplayDue();
 
-void ReplayClick(int32_t slot);
+  HWND Main() const { return main_.Handle(); }
+
+  win::Form& main_;
+  const bool& screenshotBusy_;
+  // Slots whose replay is due, the next first: each waits 100 ms after the
+  // one before, so the interface thread (and the feed's reads) never waits
+  // for a click.
+  std::deque<int32_t> due_;
+  win::Timer replayTimer_;
+};
 
 }  // namespace zandor

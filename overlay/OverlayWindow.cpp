@@ -4,12 +4,9 @@
 #include <windowsx.h>
 
 #include "OverlayIds.h"
-#include "journal/Journal.h"
 #include "settings/IniFile.h"
-#include "state/SharedState.h"
 #include "stats/RankingMode.h"
 #include "stats/Standings.h"
-#include "stats/CatchTable.h"
 #include "table/WholeTableWindow.h"
 #include "win/Clipboard.h"
 #include "win/WinText.h"
@@ -49,9 +46,10 @@ constexpr int kDragStripLastRow = 20;
 
 }  // namespace
 
-OverlayWindow* FrmUlov = nullptr;
-
-OverlayWindow::OverlayWindow() : Form(kForm) {}
+OverlayWindow::OverlayWindow(Count& count, WholeTableWindow& table)
+    : Form(kForm), count_(count), table_(table) {
+  count.AddView(*this);
+}
 
 void OverlayWindow::Loaded() {
   const HWND combo = Control(kModeList);
@@ -68,58 +66,41 @@ void OverlayWindow::Loaded() {
 }
 
 void OverlayWindow::FormCreate() {
-  {
-    TIniFile ini(SettingsPath());
-    const int left = ini.ReadInteger(kSection, "X", kDefaultPos);
-    const int top = ini.ReadInteger(kSection, "Y", kDefaultPos);
-    PlaceAt(POINT{left, top});
-  }
-  ApplyMode();
+  TIniFile ini(SettingsPath());
+  const int left = ini.ReadInteger(kSection, "X", kDefaultPos);
+  const int top = ini.ReadInteger(kSection, "Y", kDefaultPos);
+  PlaceAt(POINT{left, top});
 }
 
+// The mode and fish of the controls: a new count.
 void OverlayWindow::OnModeChanged() {
-  ApplyMode();
-  JournalMark(journal::MarkKind::kMode);
-}
-
-void OverlayWindow::ApplyMode() {
   const auto mode = RankingModeOf(win::ToUtf8(win::WindowText(Control(kModeList))));
-  if (mode) {
-    FishTable->SetCountMode(mode->countMode);
-    EnableWindow(Control(kFishBox), mode->byFishName);
-    FishTable->SetFishFilter(mode->byFishName ? win::ToCp1251(win::WindowText(Control(kFishBox)))
-                                              : std::string(kAnyFishFilter));
-  }
-  ClearCount();
+  if (!mode) return;
+  EnableWindow(Control(kFishBox), mode->byFishName);
+  count_.Begin(*mode, win::ToCp1251(win::WindowText(Control(kFishBox))));
 }
 
 void OverlayWindow::OnFishNameChanged() { OnModeChanged(); }
 
-void OverlayWindow::OnClearClicked() {
-  ClearCount();
-  JournalMark(journal::MarkKind::kClear);
-}
+void OverlayWindow::OnClearClicked() { count_.Clear(); }
 
-void OverlayWindow::ClearCount() {
+void OverlayWindow::CountBegan() {
   for (int id : {kOwnResult, kPlace1Result, kPlace2Result, kPlace3Result}) SetControlText(id, L"");
-  PrevLines[0].clear();
-  FishTable->Clear();
-  if (FrmTablica) FrmTablica->ShowTable();
 }
 
-void OverlayWindow::OnWholeTableClicked() { FrmTablica->Open(); }
+void OverlayWindow::OnWholeTableClicked() { table_.Open(); }
 
 // The main window switches the statistics off, the overlay with them.
-void OverlayWindow::OnHideClicked() { SendMessageW(GetWindow(Handle(), GW_OWNER), kWmOverlayHidden, 0, 0); }
+void OverlayWindow::OnHideClicked() { SendMessageW(owner_, kWmOverlayHidden, 0, 0); }
 
 // The whole ranking, for pasting into the game's chat or a forum.
 void OverlayWindow::OnCopyClicked() {
   const std::string mode = win::ToCp1251(win::WindowText(Control(kModeList)));
   const std::string fish = win::ToCp1251(win::WindowText(Control(kFishBox)));
-  win::CopyToClipboard(Handle(), win::FromCp1251(StandingsText(*FishTable, mode, fish)));
+  win::CopyToClipboard(Handle(), win::FromCp1251(StandingsText(count_.Table(), mode, fish)));
 }
 
-void OverlayWindow::ShowResults(const CatchTable& table) {
+void OverlayWindow::CountChanged(const CatchTable& table) {
   SetControlText(kPlace1Result, win::FromCp1251(table.EntryText(0)));
   SetControlText(kPlace2Result, win::FromCp1251(table.EntryText(1)));
   SetControlText(kPlace3Result, win::FromCp1251(table.EntryText(2)));
@@ -131,6 +112,19 @@ void OverlayWindow::Show() {
 }
 
 void OverlayWindow::Hide() { ShowWindow(Handle(), SW_HIDE); }
+
+void OverlayWindow::FollowForeground(HWND game) {
+  const HWND front = GetForegroundWindow();
+  // The whole table and its past-count dialog are ours as the main window
+  // is: the player looks there.
+  const HWND table = table_.Handle();
+  if (front == game || front == Handle() || front == owner_ || front == table ||
+      (front && GetWindow(front, GW_OWNER) == table)) {
+    if (!Showing()) Show();
+  } else {
+    Hide();
+  }
+}
 
 LRESULT OverlayWindow::WMNCHitTest(LPARAM lParam) {
   const LRESULT result = DefWindowProcW(Handle(), WM_NCHITTEST, 0, lParam);

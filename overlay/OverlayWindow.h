@@ -5,31 +5,43 @@
 
 #include <windows.h>
 
+#include "count/Count.h"
 #include "win/Form.h"
 #include "win/UniqueHandle.h"
 
 namespace zandor {
 
-class CatchTable;
+class WholeTableWindow;
 
 // Sent by the overlay to its owner, the main window, when the user hides it
 // (its menu, Alt+F4): the statistics go off.
 inline constexpr UINT kWmOverlayHidden = WM_APP + 1;
 
-class OverlayWindow : public win::Form {
+class OverlayWindow : public win::Form, CountView {
  public:
-  OverlayWindow();
-  void Create(HWND owner) { Form::Create(owner); }
+  // Shows `count` and asks it to act; "Вся таблица" opens `table`.
+  OverlayWindow(Count& count, WholeTableWindow& table);
+  void Create(HWND owner) {
+    owner_ = owner;
+    Form::Create(owner);
+  }
 
   // Visible and at the top of the window order, without taking the focus
   // from the game.
   void Show();
   void Hide();
 
-  // Writes places 1 to 3 and the user's own result from the catch table.
-  void ShowResults(const CatchTable& table);
+  // While the statistics are shown: the overlay is up while the player looks
+  // at the game (`game`, possibly null), at the overlay itself, or at our
+  // main window, the whole table or a dialog of the latter; hidden otherwise.
+  void FollowForeground(HWND game);
 
  private:
+  // Empty labels: nothing counted yet.
+  void CountBegan() override;
+  // Places 1 to 3 and the user's own result from the catch table.
+  void CountChanged(const CatchTable& table) override;
+
   void Loaded() override;
   void FormCreate() override;
   LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
@@ -41,17 +53,13 @@ class OverlayWindow : public win::Form {
   void OnHideClicked();
   void OnCopyClicked();
   void OnWholeTableClicked();
-  // The mode and fish of the controls into the catch table, which empties.
-  void ApplyMode();
-  // The count begins again: the table, the labels and the top line.
-  void ClearCount();
   LRESULT WMNCHitTest(LPARAM lParam);
   void OpenPopupMenu(POINT at);
 
+  Count& count_;
+  WholeTableWindow& table_;
+  HWND owner_ = nullptr;  // the main window
   win::UniqueMenu menu_;
 };
-
-// The overlay; set by CreateForms.
-extern OverlayWindow* FrmUlov;
 
 }  // namespace zandor

@@ -9,7 +9,6 @@
 #include "WholeTableIds.h"
 #include "PastCountDialog.h"
 #include "settings/IniFile.h"
-#include "state/SharedState.h"
 #include "stats/RankingMode.h"
 #include "stats/Standings.h"
 #include "stats/CatchTable.h"
@@ -76,9 +75,7 @@ std::wstring PastTitle(const PastCount& past) {
 
 }  // namespace
 
-WholeTableWindow* FrmTablica = nullptr;
-
-WholeTableWindow::WholeTableWindow() : Form(kForm) {}
+WholeTableWindow::WholeTableWindow(Count& count) : Form(kForm), count_(count) { count.AddView(*this); }
 
 void WholeTableWindow::FormCreate() {
   // The menu bar takes its height from the list, not from the frame that
@@ -154,11 +151,11 @@ void WholeTableWindow::ClearRows() {
   ListView_DeleteAllItems(Control(kWholeTableList));
 }
 
-const CatchTable* WholeTableWindow::Shown() const { return past_ ? &*past_ : FishTable.get(); }
+const CatchTable* WholeTableWindow::Shown() const { return past_ ? &*past_ : &count_.Table(); }
 
 void WholeTableWindow::ShowTable() {
-  if (!Showing() || !FishTable || past_) return;
-  ShowRows(*FishTable, Title(*FishTable));
+  if (!Showing() || past_) return;
+  ShowRows(count_.Table(), Title(count_.Table()));
 }
 
 void WholeTableWindow::OnPastCountClicked() {
@@ -204,7 +201,7 @@ void WholeTableWindow::ShowRows(const CatchTable& table, const std::wstring& tit
     ListView_DeleteItem(list, static_cast<int>(rows_.size()) - 1);
     rows_.pop_back();
   }
-  const std::string& nick = past_ ? past_->Nick() : Nick;
+  const std::string& nick = past_ ? past_->Nick() : count_.Nick();
   int own = -1;
   bool moved = false;  // a player in another row than before
   for (int i = 0; i < count; ++i) {

@@ -15,14 +15,16 @@
 #include <string>
 #include <vector>
 
+#include "count/Count.h"
 #include "stats/CatchTable.h"
 #include "win/Form.h"
 
 namespace zandor {
 
-class WholeTableWindow : public win::Form {
+class WholeTableWindow : public win::Form, CountView {
  public:
-  WholeTableWindow();
+  // Follows `count` while it shows the live table.
+  explicit WholeTableWindow(Count& count);
   void Create(HWND owner) { Form::Create(owner); }
 
   // Shows the window in front with the live table as it stands, the list
@@ -43,6 +45,9 @@ class WholeTableWindow : public win::Form {
   std::optional<bool> MaximizedToStore() const;
 
  private:
+  void CountBegan() override { ShowTable(); }
+  void CountChanged(const CatchTable&) override { ShowTable(); }
+
   void FormCreate() override;
   void DpiChanged(UINT oldDpi) override;
   LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
@@ -62,6 +67,7 @@ class WholeTableWindow : public win::Form {
   bool SetCell(int row, int column, const std::wstring& text);
   void SelectPlayers(const std::vector<std::wstring>& selected, const std::wstring& focused);
 
+  const Count& count_;
   using Row = std::array<std::wstring, 4>;
   std::vector<Row> rows_;  // as the list shows them
   int ownRow_ = -1;
@@ -70,8 +76,5 @@ class WholeTableWindow : public win::Form {
   bool storedMaximized_ = false;
   bool maximizeOnOpen_ = false;
 };
-
-// The whole-table window; set by CreateForms.
-extern WholeTableWindow* FrmTablica;
 
 }  // namespace zandor

@@ -110,8 +110,26 @@ LRESULT CALLBACK Form::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
   }
 }
 
+UINT_PTR Form::AddTimer(std::function<void()> tick) {
+  timers_.emplace_back(++lastTimer_, std::move(tick));
+  return lastTimer_;
+}
+
+void Form::RemoveTimer(UINT_PTR id) {
+  std::erase_if(timers_, [id](const auto& timer) { return timer.first == id; });
+}
+
 LRESULT Form::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
+    case WM_TIMER:
+      for (const auto& [id, tick] : timers_) {
+        if (id != wParam) continue;
+        // The handler may stop or start timers: it runs from a copy.
+        const std::function<void()> handler = tick;
+        handler();
+        return 0;
+      }
+      break;
     case WM_DPICHANGED: {
       const UINT oldDpi = dpi_;
       ApplyDpi(HIWORD(wParam));  // a fixed size frame now has its design's size for the new DPI

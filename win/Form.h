@@ -7,9 +7,12 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "UniqueHandle.h"
 #include "WindowPlace.h"
@@ -104,6 +107,11 @@ class Form {
   int Scale(int pixels96) const { return MulDiv(pixels96, static_cast<int>(dpi_), 96); }
 
  private:
+  friend class Timer;
+  // The timers of the window (Timer.h): an id of its own for each.
+  UINT_PTR AddTimer(std::function<void()> tick);
+  void RemoveTimer(UINT_PTR id);
+
   static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   LRESULT Dispatch(UINT msg, WPARAM wParam, LPARAM lParam);
   const ControlSpec* SpecOf(HWND control) const;
@@ -125,6 +133,8 @@ class Form {
   std::optional<Place> placing_;  // while PlaceAt moves the window
   std::optional<Place> stored_;   // the place PlaceAt was given
   Place placed_;                  // and where the window then stood
+  std::vector<std::pair<UINT_PTR, std::function<void()>>> timers_;
+  UINT_PTR lastTimer_ = 0;
 };
 
 // Runs the message loop until WM_QUIT, with keyboard navigation in the forms.

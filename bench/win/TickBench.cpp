@@ -35,7 +35,6 @@
 #include "overlay/OverlayIds.h"
 #include "overlay/OverlayWindow.h"
 #include "simgame/SimGameProtocol.h"
-#include "state/SharedState.h"
 #include "stats/CatchTable.h"
 #include "table/WholeTableWindow.h"
 #include "win/UniqueHandle.h"
@@ -52,6 +51,7 @@ constexpr int kTicksBetweenMessages = 50;
 constexpr int kJournalDiskMs = 200;
 constexpr int kTextBuffer = 256;
 
+constexpr UINT_PTR kBareLoopTimer = 1;
 constexpr wchar_t kBareMainClass[] = L"TickBenchBareLoop";
 constexpr wchar_t kBareOverlayClass[] = L"TickBenchBareOverlay";
 
@@ -239,7 +239,7 @@ std::wstring WriteBigDay(const journal::DayFile& day) {
 
 // The unchanged tick beside the bare calls while `work` runs over and over
 // on a thread of its own; prints the figures under `name`.
-void TimeTicksBeside(const BareWindows& bare, const char* name,
+void TimeTicksBeside(const BareWindows& bare, const std::function<bool()>& WatchFeedTick, const char* name,
                      const std::function<bool(std::stop_token)>& work) {
   std::atomic<int> runs{0};
   std::vector<double> tickMicros, bareMicros;
@@ -272,18 +272,18 @@ void TimeTicksBeside(const BareWindows& bare, const char* name,
 // The unchanged tick while "Прошлый счёт" reads that day's count on a thread
 // of its own, over and over; and, to tell the read's own cost from a busy
 // second thread's, while a thread only spins.
-void TimeTicksDuringARead(const BareWindows& bare) {
+void TimeTicksDuringARead(const BareWindows& bare, const std::function<bool()>& tick) {
   const journal::DayFile day{2020, 1, 1, 1};
   const std::wstring path = WriteBigDay(day);
   const JournalFolder folder;
   const std::vector<journal::DayFile> days = journal::DaysOf(folder.Names());
   const auto at = static_cast<size_t>(std::find(days.begin(), days.end(), day) - days.begin());
   if (at == days.size()) throw std::runtime_error("the big day is not among the days");
-  TimeTicksBeside(bare, "a 50 MB day's count read", [&](std::stop_token stop) {
+  TimeTicksBeside(bare, tick, "a 50 MB day's count read", [&](std::stop_token stop) {
     return journal::ReadCount(folder, days, at, 1, stop).has_value();
   });
   DeleteFileW(path.c_str());
-  TimeTicksBeside(bare, "a thread spinning 10 ms", [](std::stop_token) {
+  TimeTicksBeside(bare, tick, "a thread spinning 10 ms", [](std::stop_token) {
     const ULONGLONG until = GetTickCount64() + 10;
     while (GetTickCount64() < until) {
     }
@@ -304,23 +304,28 @@ int RunTickBench(const std::wstring& simGame) {
 
   // As the program makes them, both shown, as a running program with
   // statistics on looks. The feed timer stays off: the ticks are called from here.
-  MainWindow mainForm;
-  WholeTableWindow tablica;
-  OverlayWindow ulov;
+  // (The statistics go on without the main window's switch, which would
+  // start the timer.)
+  Session session;
+  WholeTableWindow tablica(session.count);
+  OverlayWindow ulov(session.count, tablica);
+  MainWindow mainForm(session, ulov, tablica);
   CreateForms(mainForm, tablica, ulov);
   ShowWindow(mainForm.Handle(), SW_SHOWNORMAL);
-  mainForm.ShowStats(true);
-  KillTimer(mainForm.Handle(), ids::kFeedTimer);
+  session.count.ShowStats(true);
+  ulov.Show();
   PumpMessages();
+  const auto WatchFeedTick = [&] { return mainForm.FeedTick(); };
+  const auto ConfirmFeedChange = [&] { return mainForm.FeedConfirmTick(); };
 
   // The first tick reads the four lines, the confirming read (40 ms later by
   // the clock at least) hands them over; every later tick finds them unchanged.
   for (bool confirming = WatchFeedTick(); confirming;) {
-    Sleep(ids::kFeedConfirmDelay);
+    Sleep(kFeedConfirmMs);
     confirming = ConfirmFeedChange();
   }
-  const RememberedTexts handedOver = PrevLines;
-  if (GameWnd != game || handedOver[0] != win::ToCp1251(win::FromUtf8(kFeed[0])) ||
+  const RememberedTexts handedOver = session.feed.Remembered();
+  if (session.feed.Game() != game || handedOver[0] != win::ToCp1251(win::FromUtf8(kFeed[0])) ||
       win::WindowText(ulov.Control(ids::kPlace1Result)).empty()) {
     throw std::runtime_error("the first ticks did not hand the game's lines over");
   }
@@ -333,10 +338,11 @@ int RunTickBench(const std::wstring& simGame) {
   // A tick that also hands a catch to the journal, whose disk takes
   // kJournalDiskMs over every write (set before the journal's first write).
   const std::string journalLine = handedOver[0];
+  const journal::Mark setup{journal::MarkKind::kStart, "MK", "", ""};
   auto timeJournal = [&] {
     journalMicros.push_back(TimeOne([&] {
       WatchFeedTick();
-      JournalCatch(journalLine);
+      JournalCatch(journalLine, setup);
     }));
   };
   for (int i = 0; i < kTicks; ++i) {
@@ -356,7 +362,8 @@ int RunTickBench(const std::wstring& simGame) {
     }
     if ((i + 1) % kTicksBetweenMessages == 0) PumpMessages();  // as the message loop would
   }
-  if (PrevLines != handedOver || GameWnd != game) throw std::runtime_error("a timed tick saw a change");
+  if (session.feed.Remembered() != handedOver || session.feed.Game() != game)
+    throw std::runtime_error("a timed tick saw a change");
 
   // A tick that finds the feed changed reads the four lines a second time.
   // The count started afresh before each makes the same lines a change
@@ -364,8 +371,8 @@ int RunTickBench(const std::wstring& simGame) {
   // for the confirming read, which is dropped).
   std::vector<double> changedMicros, bareTwiceMicros;
   for (int i = 0; i < kTicks; ++i) {
-    DropFeedChange();
-    PrevLines[0].clear();
+    session.feed.DropChange();
+    session.count.Clear();
     if (i % 2 == 0) {
       changedMicros.push_back(TimeOne(WatchFeedTick));
       bareTwiceMicros.push_back(TimeOne([&] { BareTick(bare, 2); }));
@@ -375,12 +382,12 @@ int RunTickBench(const std::wstring& simGame) {
     }
     if ((i + 1) % kTicksBetweenMessages == 0) PumpMessages();
   }
-  DropFeedChange();
+  session.feed.DropChange();
   for (bool confirming = WatchFeedTick(); confirming;) {
-    Sleep(ids::kFeedConfirmDelay);
+    Sleep(kFeedConfirmMs);
     confirming = ConfirmFeedChange();
   }
-  if (PrevLines != handedOver) throw std::runtime_error("the lines were not counted again");
+  if (session.feed.Remembered() != handedOver) throw std::runtime_error("the lines were not counted again");
 
   const Figures tick = Summarize(tickMicros);
   const Figures base = Summarize(bareMicros);
@@ -409,32 +416,34 @@ int RunTickBench(const std::wstring& simGame) {
   const auto catchOf = [](int player) {
     return win::ToCp1251(L"Игрок" + std::to_wstring(player) + L" поймал Карпа 1 кг");
   };
-  FishTable->Clear();
+  // Timed: the count takes the catch, hands it to the journal and tells the
+  // overlay and the whole table.
+  session.count.Clear();
   for (int p = 0; p < CatchTable::kSlots; ++p) {
-    for (int n = 0; n <= p; ++n) FishTable->AddLine(catchOf(p));
+    for (int n = 0; n <= p; ++n) session.count.Add({catchOf(p)});
   }
   tablica.Open();
   PumpMessages();
   std::vector<double> updateMicros;
   for (int i = 0; i < kTicks; ++i) {
-    FishTable->AddLine(catchOf(i % CatchTable::kSlots));
-    updateMicros.push_back(TimeOne([&] { tablica.ShowTable(); }));
+    const std::vector<std::string> line{catchOf(i % CatchTable::kSlots)};
+    updateMicros.push_back(TimeOne([&] { session.count.Add(line); }));
     if ((i + 1) % kTicksBetweenMessages == 0) PumpMessages();
   }
   const Figures update = Summarize(updateMicros);
-  std::printf("%-24s %12.1f %12.1f   (%d entries)\n", "table window update", update.median, update.p90,
-              FishTable->Count());
+  std::printf("%-24s %12.1f %12.1f   (%d entries)\n", "a catch, whole table open", update.median, update.p90,
+              session.count.Table().Count());
 
   // Back to the feed as the game shows it, then a past count read meanwhile.
-  FishTable->Clear();
-  DropFeedChange();
-  PrevLines[0].clear();
+  session.feed.DropChange();
+  session.count.Clear();
   for (bool confirming = WatchFeedTick(); confirming;) {
-    Sleep(ids::kFeedConfirmDelay);
+    Sleep(kFeedConfirmMs);
     confirming = ConfirmFeedChange();
   }
-  TimeTicksDuringARead(bare);
-  if (PrevLines != handedOver) throw std::runtime_error("a tick during the read saw a change");
+  TimeTicksDuringARead(bare, WatchFeedTick);
+  if (session.feed.Remembered() != handedOver)
+    throw std::runtime_error("a tick during the read saw a change");
   return 0;
 }
 
@@ -506,9 +515,8 @@ int RunBareLoop() {
   CreateWindowExW(0, WC_COMBOBOXW, L"", WS_CHILD | CBS_DROPDOWNLIST, 0, 0, 40, 60, overlay, nullptr,
                   GetModuleHandleW(nullptr), nullptr);
   bareLoopWindows = {.main = main, .overlay = overlay, .game = game};
-  SetTimer(main, ids::kFeedTimer, ids::kFeedTimerInterval, nullptr);
-  std::printf("bare loop: every %u ms, foreground %s\n", ids::kFeedTimerInterval,
-              ClassOf(GetForegroundWindow()).c_str());
+  SetTimer(main, kBareLoopTimer, kFeedTickMs, nullptr);
+  std::printf("bare loop: every %u ms, foreground %s\n", kFeedTickMs, ClassOf(GetForegroundWindow()).c_str());
   std::fflush(stdout);
 
   MSG msg;

@@ -1,0 +1,51 @@
+#include "Count.h"
+
+#include "journal/Journal.h"
+
+namespace zandor {
+
+journal::Mark Count::Setup() const {
+  const RankingMode& mode = RankingModeOfTable(table_.CountMode(), table_.FishFilter());
+  return {journal::MarkKind::kStart, std::string(mode.name), mode.byFishName ? table_.FishFilter() : "", nick_};
+}
+
+void Count::NickDone() const { JournalNick(Setup()); }
+
+void Count::Begin(const RankingMode& mode, std::string_view fish) {
+  table_.SetCountMode(mode.countMode);
+  table_.SetFishFilter(mode.byFishName ? fish : kAnyFishFilter);
+  Restart();
+  JournalMark(journal::MarkKind::kMode, Setup());
+}
+
+void Count::Clear() {
+  Restart();
+  JournalMark(journal::MarkKind::kClear, Setup());
+}
+
+void Count::ShowStats(bool shown) {
+  statsShown_ = shown;
+  JournalMark(shown ? journal::MarkKind::kStatsOn : journal::MarkKind::kStatsOff, Setup());
+}
+
+void Count::Restart() {
+  table_.Clear();
+  for (CountView* view : views_) view->CountBegan();
+}
+
+void Count::Add(const std::vector<std::string>& lines) {
+  // The table forgets the nickname at each clear; the feed's every read
+  // gives it the one typed now.
+  table_.SetNick(nick_);
+  for (const std::string& line : lines) {
+    JournalCatch(line, Setup());
+    try {
+      table_.AddLine(line);
+    } catch (const EConvertError&) {
+    }
+  }
+  if (lines.empty()) return;
+  for (CountView* view : views_) view->CountChanged(table_);
+}
+
+}  // namespace zandor
