@@ -31,6 +31,7 @@
 #include "overlay/UlovIds.h"
 #include "table/TablicaIds.h"
 #include "tapline/HookMessages.h"
+#include "tests/support/Input.h"
 #include "tests/support/ZandorTest.h"
 
 namespace zandor::e2e {
@@ -169,6 +170,27 @@ std::map<std::wstring, std::string> Golden() {
   return files;
 }
 
+// Success, or the first line where a file differs from its golden file,
+// both as they read (key.ini's code page 1251 shown as UTF-8, each line
+// without its CR LF) and the first differing byte's offset.
+testing::AssertionResult SameBytes(std::string_view left, std::string_view golden, bool cp1251) {
+  if (left == golden) return testing::AssertionSuccess();
+  size_t at = 0;
+  size_t line = 0;
+  size_t number = 1;
+  for (; at < std::min(left.size(), golden.size()) && left[at] == golden[at]; ++at) {
+    if (left[at] == '\n') line = at + 1, ++number;
+  }
+  const auto lineOf = [&](std::string_view text) {
+    std::string_view rest = text.substr(std::min(line, text.size()));
+    rest = rest.substr(0, rest.find('\n'));
+    if (rest.ends_with('\r')) rest.remove_suffix(1);
+    return "\"" + (cp1251 ? ToUtf8(win::FromCp1251(rest)) : std::string(rest)) + "\"";
+  };
+  return testing::AssertionFailure() << "differs from the golden file at byte " << at << ", line " << number
+                                     << ":\n  left:   " << lineOf(left) << "\n  golden: " << lineOf(golden);
+}
+
 void WriteGolden(const std::map<std::wstring, std::string>& files) {
   const std::wstring journal = GoldenFolder() + L"\\Журнал";
   for (size_t at = journal.find(L'\\', 3); at != std::wstring::npos; at = journal.find(L'\\', at + 1)) {
@@ -221,6 +243,8 @@ TEST_F(SessionBytesTest, LeavesTheSameKeyIniAndJournalAsTheGoldenFiles) {
   Push("Леска поймал Окуня 520 грамм", 0, 1);
 
   // A click point recorded over the game, 60, 300 off its click target.
+  // No number pad key left down by an earlier case picks another slot.
+  HeldKeys::LetGo({VK_NUMPAD1, VK_NUMPAD2, VK_NUMPAD3});
   const RECT target = PhysicalRect(game().ClickTarget());
   Notify(tapline::kRecord, MAKELPARAM(target.left + 60, target.top + 300));
   ASSERT_TRUE(WaitFor(
@@ -240,7 +264,7 @@ TEST_F(SessionBytesTest, LeavesTheSameKeyIniAndJournalAsTheGoldenFiles) {
     if (found == left.end()) {
       ADD_FAILURE() << "the session left no " << ToUtf8(name);
     } else {
-      EXPECT_EQ(found->second, bytes) << ToUtf8(name) << " differs from the golden file";
+      EXPECT_TRUE(SameBytes(found->second, bytes, name == L"key.ini")) << ToUtf8(name);
     }
   }
   for (const auto& [name, bytes] : left) {
