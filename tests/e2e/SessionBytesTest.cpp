@@ -130,10 +130,10 @@ class SessionBytesTest : public GameAndZandorTest {
     }
   }
 
-  // A line into the game's feed, and what the journal holds then.
-  void Push(const std::string& line, int marks, int catches) {
+  // A line into the game's feed, journaled before the next step.
+  void Push(const std::string& line) {
     if (!game().PushLine(line)) throw std::runtime_error("the game took no line");
-    Expect(marks, catches);
+    Expect(0, 1);
   }
 
   void SwitchStatistics(int marks) {
@@ -211,12 +211,12 @@ TEST_F(SessionBytesTest, LeavesTheSameKeyIniAndJournalAsTheGoldenFiles) {
   SetText(app().MainControl(ids::kEdVashNick), "Крючок");
   SwitchStatistics(2);  // "Запуск", "Статистика включена"
 
-  Push("Леска поймал Карпа 2,5 кг", 0, 1);
-  Push("Крючок поймал Окуня 410 грамм", 0, 1);
-  Push("Крючок поймал Окуня 410 грамм", 0, 1);  // the same line again: another catch
-  Push("Поплавок поймал Леща два кг", 0, 1);    // a weight that is no number
-  Push("Поплавок: всем привет", 0, 1);
-  Push("Блесна поймал Окуня 1,2 кг", 0, 1);
+  Push("Леска поймал Карпа 2,5 кг");
+  Push("Крючок поймал Окуня 410 грамм");
+  Push("Крючок поймал Окуня 410 грамм");  // the same line again: another catch
+  Push("Поплавок поймал Леща два кг");    // a weight that is no number
+  Push("Поплавок: всем привет");
+  Push("Блесна поймал Окуня 1,2 кг");
 
   // Each restart of the count journals its mark and the four lines in sight.
   SelectItem(app().OverlayControl(ids::kComboBox1), kModeMB);
@@ -225,7 +225,7 @@ TEST_F(SessionBytesTest, LeavesTheSameKeyIniAndJournalAsTheGoldenFiles) {
   Expect(1, 4);
   SetText(app().OverlayControl(ids::kEdit1), "Окуня");
   Expect(1, 4);
-  Push("Крючок поймал Окуня 700 грамм", 0, 1);
+  Push("Крючок поймал Окуня 700 грамм");
   Command(app().Overlay(), ids::kPopMenuClear);
   Expect(1, 4);
 
@@ -240,7 +240,7 @@ TEST_F(SessionBytesTest, LeavesTheSameKeyIniAndJournalAsTheGoldenFiles) {
 
   SwitchStatistics(1);
   SwitchStatistics(1);
-  Push("Леска поймал Окуня 520 грамм", 0, 1);
+  Push("Леска поймал Окуня 520 грамм");
 
   // A click point recorded over the game, 60, 300 off its click target.
   // No number pad key left down by an earlier case picks another slot.
