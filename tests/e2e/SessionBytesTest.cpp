@@ -28,8 +28,8 @@
 
 #include "app/MainIds.h"
 #include "journal/JournalText.h"
-#include "overlay/UlovIds.h"
-#include "table/TablicaIds.h"
+#include "overlay/OverlayIds.h"
+#include "table/WholeTableIds.h"
 #include "tapline/HookMessages.h"
 #include "tests/support/Input.h"
 #include "tests/support/ZandorTest.h"
@@ -137,7 +137,7 @@ class SessionBytesTest : public GameAndZandorTest {
   }
 
   void SwitchStatistics(int marks) {
-    Click(app().MainControl(ids::kBtShowLog));
+    Click(app().MainControl(ids::kStatsButton));
     Expect(marks, 0);
   }
 
@@ -208,7 +208,7 @@ void WriteGolden(const std::map<std::wstring, std::string>& files) {
 TEST_F(SessionBytesTest, LeavesTheSameKeyIniAndJournalAsTheGoldenFiles) {
   StartGame(kTitle);
   StartZandorWithJournalClock(L"2026-03-14 12:00:00");
-  SetText(app().MainControl(ids::kEdVashNick), "Крючок");
+  SetText(app().MainControl(ids::kNickBox), "Крючок");
   SwitchStatistics(2);  // "Запуск", "Статистика включена"
 
   Push("Леска поймал Карпа 2,5 кг");
@@ -219,20 +219,20 @@ TEST_F(SessionBytesTest, LeavesTheSameKeyIniAndJournalAsTheGoldenFiles) {
   Push("Блесна поймал Окуня 1,2 кг");
 
   // Each restart of the count journals its mark and the four lines in sight.
-  SelectItem(app().OverlayControl(ids::kComboBox1), kModeMB);
+  SelectItem(app().OverlayControl(ids::kModeList), kModeMB);
   Expect(1, 4);
-  SelectItem(app().OverlayControl(ids::kComboBox1), kModeKB);
+  SelectItem(app().OverlayControl(ids::kModeList), kModeKB);
   Expect(1, 4);
-  SetText(app().OverlayControl(ids::kEdit1), "Окуня");
+  SetText(app().OverlayControl(ids::kFishBox), "Окуня");
   Expect(1, 4);
   Push("Крючок поймал Окуня 700 грамм");
-  Command(app().Overlay(), ids::kPopMenuClear);
+  Command(app().Overlay(), ids::kMenuClear);
   Expect(1, 4);
 
-  Command(app().Overlay(), ids::kPopMenuTable);
+  Command(app().Overlay(), ids::kMenuWholeTable);
   HWND table = nullptr;
   ASSERT_TRUE(WaitFor(
-      [&] { return (table = app().process().Window(ids::kTablicaClass)) && IsWindowVisible(table); }));
+      [&] { return (table = app().process().Window(ids::kWholeTableClass)) && IsWindowVisible(table); }));
   MoveTo(table, 420, 130);
   ASSERT_TRUE(WaitFor([&] { return TopLeft(table) == std::pair(420L, 130L); }));
   MoveTo(app().Overlay(), 250, 60);
