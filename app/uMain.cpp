@@ -105,7 +105,7 @@ void TfrmZandorMain::Loaded() {
 
 void TfrmZandorMain::FormCreate() {
   MainWnd = Handle();
-  sethook();
+  sethook(Handle());
   FishTable = std::make_unique<TFish>();
   {
     TIniFile ini(SettingsPath());
