@@ -2,15 +2,15 @@
 
 #include <windows.h>
 
-#include "overlay/uUlov.h"
-#include "table/uTablica.h"
-#include "uMain.h"
+#include "overlay/OverlayWindow.h"
+#include "table/WholeTableWindow.h"
+#include "MainWindow.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   using namespace zandor;
-  TfrmZandorMain mainForm;
-  TFrmTablica tablica;
-  TFrmUlov ulov;
+  MainWindow mainForm;
+  WholeTableWindow tablica;
+  OverlayWindow ulov;
   CreateForms(mainForm, tablica, ulov);
   ShowWindow(mainForm.Handle(), SW_SHOWNORMAL);
   return win::RunMessageLoop({&mainForm, &ulov, &tablica});

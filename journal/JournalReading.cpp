@@ -16,9 +16,9 @@ namespace {
 
 constexpr std::string_view kMarkPrefix = "# ";
 constexpr char kTab = '\t';
-constexpr MarkKind kKinds[] = {MarkKind::kStart,  MarkKind::kStatsOn,  MarkKind::kStatsOff,
-                               MarkKind::kClear,  MarkKind::kMode,     MarkKind::kNewDay,
-                               MarkKind::kTakeOver, MarkKind::kNick,   MarkKind::kLost};
+constexpr MarkKind kKinds[] = {MarkKind::kStart,    MarkKind::kStatsOn, MarkKind::kStatsOff,
+                               MarkKind::kClear,    MarkKind::kMode,    MarkKind::kNewDay,
+                               MarkKind::kTakeOver, MarkKind::kNick,    MarkKind::kLost};
 
 // A line that cannot be read, with its reason.
 struct Damaged {
@@ -131,7 +131,7 @@ bool SameCount(const Mark& a, const Mark& b) {
   return !modeA.byFishName || a.fish == b.fish;
 }
 
-void SetUp(TFish& table, const Mark& mark) {
+void SetUp(CatchTable& table, const Mark& mark) {
   // RankingModeOf succeeded when the mark was read; "MK" for a mark made in code.
   const RankingMode mode = RankingModeOf(mark.mode).value_or(kRankingModes[0]);
   table.SetCountMode(mode.countMode);

@@ -38,7 +38,7 @@
 #include <string_view>
 #include <vector>
 
-#include "stats/uFishCount.h"
+#include "stats/CatchTable.h"
 
 namespace zandor::journal {
 
@@ -128,13 +128,13 @@ struct Skipped {
 };
 
 struct Replay {
-  TFish table;
-  Mark setup;              // the mode, fish and nick the table stands in at the end
-  int32_t startFile = 0;   // the file of the mark replayed from
-  int32_t startLine = 0;   // the line of the mark replayed from; 0: the file's start
+  CatchTable table;
+  Mark setup;                // the mode, fish and nick the table stands in at the end
+  int32_t startFile = 0;     // the file of the mark replayed from
+  int32_t startLine = 0;     // the line of the mark replayed from; 0: the file's start
   bool modeAssumed = false;  // no mark at all: "MK" and no nickname were assumed
-  int32_t catchLines = 0;  // catch lines handed to the table, skipped ones included
-  int64_t lostLines = 0;   // "Потеряны строки" on the way
+  int32_t catchLines = 0;    // catch lines handed to the table, skipped ones included
+  int64_t lostLines = 0;     // "Потеряны строки" on the way
   std::vector<Skipped> skipped;
   int64_t malformedLines = 0;  // on the way, when replayed as read (JournalStream.h); entries hold none
 };
