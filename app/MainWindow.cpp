@@ -101,7 +101,7 @@ void MainWindow::Loaded() {
 
 void MainWindow::FormCreate() {
   JournalTellStateTo(Handle());
-  sethook();
+  sethook(Handle());
   {
     TIniFile ini(SettingsPath());
     const int left = ini.ReadInteger(kMainSection, "X", kDefaultMainPos);

@@ -11,6 +11,8 @@ if(MINGW)
     target_link_options(${binary} PRIVATE "-Wl,-Map=$<TARGET_FILE_DIR:${binary}>/${binary}.map")
     target_sources(${binary} PRIVATE ${CMAKE_SOURCE_DIR}/win/QuietTerminate.cpp)
   endforeach()
+  # The tests' build of the library as the shipped one (tapline/CMakeLists.txt).
+  target_sources(TaplineForTests PRIVATE ${CMAKE_SOURCE_DIR}/win/QuietTerminate.cpp)
 endif()
 
 add_custom_command(

@@ -1,7 +1,8 @@
 #pragma once
 
 // What Tapline.dll and Zandor.exe agree on: while the library is on, it posts
-// kHookNotify to the window of class kZandorMainClass in its own process.
+// kHookNotify to the window that sethook was given, Zandor's main window (of
+// class kZandorMainClass).
 //   wParam kRecord: lParam is the screen position under the pointer (PackPoint);
 //   wParam kReplay: lParam is the click slot, 1 to 3.
 // Pure constants, so the library, the program and the tests all include this.

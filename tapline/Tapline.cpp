@@ -1,8 +1,8 @@
 // The input-hook library: one thread of its own holds low-level mouse and
 // keyboard hooks and pumps their messages. The hook procedures only decide
-// (Gestures.h) and post to Zandor's main window; they never wait for Zandor's
-// thread, so input flows on while that thread sleeps before a replay or runs
-// a modal dialog.
+// (Gestures.h) and post to the window that sethook names, Zandor's main
+// window; they never wait for Zandor's thread, so input flows on while that
+// thread sleeps before a replay or runs a modal dialog.
 //
 // Windows removes a low-level hook whose procedure once overran
 // LowLevelHooksTimeout, silently. So the thread runs at time-critical
@@ -18,15 +18,20 @@
 #include <windows.h>
 
 #include <atomic>
+#include <utility>
 
 #include "Gestures.h"
 #include "HookMessages.h"
 #include "Watchdog.h"
 #include "game/GameWindow.h"
+#include "win/UniqueHandle.h"
 
 extern "C" IMAGE_DOS_HEADER __ImageBase;
 
 namespace {
+
+using zandor::win::UniqueKernelHandle;
+using zandor::win::UniqueModule;
 
 constexpr UINT kWatchEveryMs = 250;
 
@@ -39,24 +44,17 @@ tapline::Watchdog watchdog;
 
 // Guards the three below; sethook and removehook may come from any thread.
 SRWLOCK lock = SRWLOCK_INIT;
-HANDLE hookThread = nullptr;
+UniqueKernelHandle hookThread;
 DWORD hookThreadId = 0;
 std::atomic<bool> stopping = false;  // set by removehook before its WM_QUIT
 
+// The window the notifications go to, as sethook was told last.
+std::atomic<HWND> mainWindow = nullptr;
+
+#ifdef TAPLINE_TEST_EXPORTS
 // For the tests only (taplinetest_*): how often the hooks went in.
 std::atomic<int> installs = 0;
-
-// Zandor's main window in our own process; another copy of Zandor has one too.
-HWND FindMainWindow() {
-  const DWORD self = GetCurrentProcessId();
-  for (HWND w = FindWindowExW(nullptr, nullptr, tapline::kZandorMainClass, nullptr); w;
-       w = FindWindowExW(nullptr, w, tapline::kZandorMainClass, nullptr)) {
-    DWORD owner = 0;
-    GetWindowThreadProcessId(w, &owner);
-    if (owner == self) return w;
-  }
-  return nullptr;
-}
+#endif
 
 // Whether `window` is the top-level window under the screen point. Neither
 // call sends a message: WindowFromPoint asks a window by WM_NCHITTEST only
@@ -64,14 +62,15 @@ HWND FindMainWindow() {
 // is in physical pixels; so is this thread's view, Zandor being per-monitor aware.
 bool IsUnder(HWND window, POINT at) { return GetAncestor(WindowFromPoint(at), GA_ROOT) == window; }
 
-// Asked only for the down of a new gesture. Without a main window to tell,
-// the event passes, so no input is eaten for nothing. A click counts only
-// over the game itself: one beside it (another screen, a window above the
-// game, the task bar) is that window's.
+// Asked only for the down of a new gesture. Without a main window to tell
+// (none given, or gone already), the event passes, so no input is eaten for
+// nothing. A click counts only over the game itself: one beside it (another
+// screen, a window above the game, the task bar) is that window's.
 HWND MainWindowIfGameInFront(const POINT* click = nullptr) {
   const HWND front = GetForegroundWindow();
   if (!zandor::IsGameWindow(front) || (click && !IsUnder(front, *click))) return nullptr;
-  return FindMainWindow();
+  const HWND main = mainWindow;
+  return IsWindow(main) ? main : nullptr;
 }
 
 // Posts and swallows as decided; everything else goes down the chain.
@@ -112,8 +111,8 @@ LRESULT CALLBACK KeyboardProc(int code, WPARAM wParam, LPARAM lParam) {
 }
 
 struct Start {
-  HANDLE ready;    // set once the hooks are in or have failed
-  HMODULE module;  // a reference of the thread's own, so a FreeLibrary cannot pull the code away
+  HANDLE ready = nullptr;  // set once the hooks are in or have failed
+  UniqueModule module;     // a reference of the thread's own, so a FreeLibrary cannot pull the code away
   bool ok = false;
 };
 
@@ -136,7 +135,9 @@ bool Hook() {
   }
   lastHooked = GetTickCount();  // what came before is no loss of theirs
   watchdog.Installed(lastHooked);
+#ifdef TAPLINE_TEST_EXPORTS
   ++installs;
+#endif
   return true;
 }
 
@@ -145,21 +146,24 @@ bool Hook() {
 // brings nothing back: an elevated window has the input).
 void Watch() {
   LASTINPUTINFO input{sizeof input};
-  if (!keyboardHook || (GetLastInputInfo(&input) && watchdog.Check(input.dwTime, lastHooked, GetTickCount()))) {
+  if (!keyboardHook ||
+      (GetLastInputInfo(&input) && watchdog.Check(input.dwTime, lastHooked, GetTickCount()))) {
     Hook();
   }
 }
 
+#ifdef TAPLINE_TEST_EXPORTS
 // A thread message of the tests (taplinetest_drophooks): the hooks go as
 // Windows drops them, handles kept, so that only the watchdog can notice.
 UINT DropForTestsMessage() {
   static const UINT message = RegisterWindowMessageW(L"Tapline.DropHooksForTests");
   return message;
 }
+#endif
 
 DWORD WINAPI HookThread(void* param) {
   auto& start = *static_cast<Start*>(param);
-  const HMODULE module = start.module;
+  UniqueModule module = std::move(start.module);
   // Low-level hooks are called in the input's path; a normal-priority thread
   // may wait its turn longer than Windows waits for a hook on a busy machine.
   // This one only waits or runs for microseconds, so it starves nobody.
@@ -181,10 +185,12 @@ DWORD WINAPI HookThread(void* param) {
       if (got <= 0) continue;
       if (msg.message == WM_TIMER && !msg.hwnd && msg.wParam == watchTimer) {
         Watch();
+#ifdef TAPLINE_TEST_EXPORTS
       } else if (msg.message == DropForTestsMessage() && !msg.hwnd) {
         if (keyboardHook) UnhookWindowsHookEx(keyboardHook);
         if (mouseHook) UnhookWindowsHookEx(mouseHook);
         SetEvent(reinterpret_cast<HANDLE>(msg.lParam));
+#endif
       } else {
         DispatchMessageW(&msg);
       }
@@ -192,7 +198,8 @@ DWORD WINAPI HookThread(void* param) {
     KillTimer(nullptr, watchTimer);
     Unhook();
   }
-  FreeLibraryAndExitThread(module, 0);
+  // The reference goes as the thread ends, when no code of ours runs any more.
+  FreeLibraryAndExitThread(module.release(), 0);
 }
 
 class Locked {
@@ -205,32 +212,32 @@ class Locked {
 
 }  // namespace
 
-TAPLINE_API int sethook(void) {
+TAPLINE_API int sethook(HWND notify) {
   const Locked locked;
+  mainWindow = notify;
   if (hookThread) return 1;
-  Start start{nullptr, nullptr};
+  Start start;
+  HMODULE self = nullptr;
   if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(&HookThread),
-                          &start.module)) {
+                          &self)) {
     return 0;
   }
-  start.ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  start.module.reset(self);
+  const UniqueKernelHandle ready(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  if (!ready) return 0;
+  start.ready = ready.get();
   stopping = false;
   DWORD id = 0;
-  HANDLE thread = start.ready ? CreateThread(nullptr, 0, HookThread, &start, 0, &id) : nullptr;
-  if (!thread) {
-    if (start.ready) CloseHandle(start.ready);
-    FreeLibrary(start.module);
-    return 0;
-  }
-  WaitForSingleObject(start.ready, INFINITE);
-  CloseHandle(start.ready);
+  // Once it runs, the thread takes the module reference out of `start`.
+  UniqueKernelHandle thread(CreateThread(nullptr, 0, HookThread, &start, 0, &id));
+  if (!thread) return 0;
+  WaitForSingleObject(ready.get(), INFINITE);
   if (!start.ok) {
     // The program goes on without macros.
-    WaitForSingleObject(thread, INFINITE);
-    CloseHandle(thread);
+    WaitForSingleObject(thread.get(), INFINITE);
     return 0;
   }
-  hookThread = thread;
+  hookThread = std::move(thread);
   hookThreadId = id;
   return 1;
 }
@@ -242,28 +249,28 @@ TAPLINE_API int removehook(void) {
   // Posted again should the thread's queue be full.
   do {
     PostThreadMessageW(hookThreadId, WM_QUIT, 0, 0);
-  } while (WaitForSingleObject(hookThread, 100) == WAIT_TIMEOUT);
-  CloseHandle(hookThread);
-  hookThread = nullptr;
+  } while (WaitForSingleObject(hookThread.get(), 100) == WAIT_TIMEOUT);
+  hookThread.reset();
   hookThreadId = 0;
   return 1;
 }
 
-// For the tests only, not declared in Tapline.h: the hooks dropped behind the
-// watchdog's back, as Windows drops a hook that overran its time (which no
-// test can bring about under Wine), and how often they have been installed.
-// 0 when off.
+#ifdef TAPLINE_TEST_EXPORTS
+// Only in the tests' build of the library (TaplineForTests), not declared in
+// Tapline.h: the hooks dropped behind the watchdog's back, as Windows drops a
+// hook that overran its time (which no test can bring about under Wine), and
+// how often they have been installed. 0 when off.
 TAPLINE_API int taplinetest_drophooks(void) {
   const Locked locked;
   if (!hookThread) return 0;
-  const HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  const UniqueKernelHandle done(CreateEventW(nullptr, TRUE, FALSE, nullptr));
   if (!done) return 0;
-  const HANDLE waits[] = {done, hookThread};
+  const HANDLE waits[] = {done.get(), hookThread.get()};
   const bool dropped =
-      PostThreadMessageW(hookThreadId, DropForTestsMessage(), 0, reinterpret_cast<LPARAM>(done)) &&
+      PostThreadMessageW(hookThreadId, DropForTestsMessage(), 0, reinterpret_cast<LPARAM>(done.get())) &&
       WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0;
-  CloseHandle(done);
   return dropped ? 1 : 0;
 }
 
 TAPLINE_API int taplinetest_installs(void) { return installs; }
+#endif

@@ -24,6 +24,8 @@ class UniqueHandle {
 
   Handle get() const { return h_; }
   explicit operator bool() const { return h_ != Traits::Invalid(); }
+  // Gives the handle up to one who closes it otherwise.
+  [[nodiscard]] Handle release() { return std::exchange(h_, Traits::Invalid()); }
   void reset(Handle h = Traits::Invalid()) {
     if (h_ != Traits::Invalid()) Traits::Close(h_);
     h_ = h;
@@ -42,6 +44,10 @@ struct KernelHandleTraits {
   static void Close(HANDLE h) { CloseHandle(h); }
 };
 
+struct ModuleTraits {
+  static HMODULE Invalid() { return nullptr; }
+  static void Close(HMODULE h) { FreeLibrary(h); }
+};
 struct FileTraits {
   static HANDLE Invalid() { return INVALID_HANDLE_VALUE; }
   static void Close(HANDLE h) { CloseHandle(h); }
@@ -63,7 +69,8 @@ using UniqueBitmap = UniqueHandle<HBITMAP, GdiTraits<HBITMAP>>;
 using UniqueMemoryDC = UniqueHandle<HDC, MemoryDCTraits>;  // CreateCompatibleDC
 using UniqueMenu = UniqueHandle<HMENU, MenuTraits>;
 using UniqueKernelHandle = UniqueHandle<HANDLE, KernelHandleTraits>;
-using UniqueFile = UniqueHandle<HANDLE, FileTraits>;  // CreateFileW
+using UniqueFile = UniqueHandle<HANDLE, FileTraits>;       // CreateFileW
+using UniqueModule = UniqueHandle<HMODULE, ModuleTraits>;  // a reference: LoadLibraryW, GetModuleHandleExW
 
 // GetDC (the client area) or GetWindowDC (the whole window) with ReleaseDC
 // as a scope.

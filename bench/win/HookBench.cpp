@@ -177,9 +177,10 @@ int wmain(int argc, wchar_t** argv) {
 
   HANDLE created = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   DWORD zandorThreadId = 0;
+  HWND zandorWindow = nullptr;
   std::thread zandor([&] {
     zandorThreadId = GetCurrentThreadId();
-    MakeWindow(L"TfrmZandorMain", ZandorProc, 1000, 600, 300, 200);
+    zandorWindow = MakeWindow(L"TfrmZandorMain", ZandorProc, 1000, 600, 300, 200);
     SetEvent(created);
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
@@ -204,7 +205,7 @@ int wmain(int argc, wchar_t** argv) {
       const int setup = (turn + round) % kSetups;  // each set-up in each place of the order alike
       std::unique_ptr<EmptyHooks> empty;
       if (setup == kEmptyHook) empty = std::make_unique<EmptyHooks>();
-      if (setup >= kTapline) sethook();
+      if (setup >= kTapline) sethook(zandorWindow);
       zandorSleeps = setup == kTaplineBusy;
       for (int i = 0; i < kSamplesPerTurn; ++i) {
         for (Kind kind : {Kind::kKey, Kind::kClick}) {

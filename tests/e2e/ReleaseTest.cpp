@@ -2,6 +2,8 @@
 // a folder with a space and Cyrillic letters, in a fresh Wine prefix.
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "ZandorVersion.h"
 #include "app/MainIds.h"
@@ -26,6 +28,36 @@ std::string FileVersion(const std::wstring& path) {
     return {};
   }
   return ToUtf8(std::wstring_view(text, length ? length - 1 : 0));
+}
+
+// The names a DLL exports, from its export table; mapped as an image, not run.
+std::vector<std::string> ExportedNames(const std::wstring& path) {
+  const HMODULE image = LoadLibraryExW(path.c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
+  if (!image) return {"(cannot load)"};
+  const auto* base = reinterpret_cast<const BYTE*>(image);
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(
+      base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+  const IMAGE_DATA_DIRECTORY& table = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+  std::vector<std::string> names;
+  if (table.Size) {
+    const auto& exports = *reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + table.VirtualAddress);
+    const auto* rvas = reinterpret_cast<const DWORD*>(base + exports.AddressOfNames);
+    for (DWORD i = 0; i < exports.NumberOfNames; ++i) {
+      names.emplace_back(reinterpret_cast<const char*>(base + rvas[i]));
+    }
+    if (exports.NumberOfFunctions != exports.NumberOfNames) names.emplace_back("(unnamed)");
+  }
+  FreeLibrary(image);
+  return names;
+}
+
+// The shipped library switches on and off, nothing more: the tests' exports
+// are in their own build of it.
+TEST(ReleaseTest, LibraryExportsOnlyItsSwitch) {
+  const wchar_t* unzipped = _wgetenv(L"ZANDOR_E2E_UNZIPPED");
+  if (!unzipped) GTEST_SKIP() << "run by release-test.sh";
+  EXPECT_EQ(ExportedNames(WindowsPath(unzipped) + L"\\Tapline.dll"),
+            (std::vector<std::string>{"removehook", "sethook"}));
 }
 
 TEST(ReleaseTest, StartsFromTheUnzippedFolderAndKeepsItsSettingsThere) {

@@ -1,8 +1,7 @@
 // The input-hook library with real input: this process stands in for Zandor
-// (a window of class MainWindow on a thread of its own, Tapline.dll loaded
-// and switched on) and holds a window that passes the game test, so that it
-// sees what the game receives; xdotool types and clicks on the Xvfb display
-// as a player's hands would.
+// (a window of class TfrmZandorMain on a thread of its own, the tests' build of
+// Tapline.dll loaded and switched on for that window) and holds a window that passes the game test, so that
+// it sees what the game receives; xdotool types and clicks on the Xvfb display as a player's hands would.
 //
 // Under Wine 8 xdotool's events reach the low-level hooks as hardware input
 // (no injected flag), middle clicks with their screen point. `xdotool key
@@ -186,7 +185,7 @@ Post Replay(int slot) { return {tapline::kReplay, slot}; }
 class TaplineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (BuiltTapline().empty()) GTEST_SKIP() << "this build has no Tapline.dll";
+    if (BuiltTaplineForTests().empty()) GTEST_SKIP() << "this build has no Tapline.dll for the tests";
     if (GetFileAttributesW(kXdotool) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no xdotool";
     RegisterClasses();
     {
@@ -209,18 +208,18 @@ class TaplineTest : public ::testing::Test {
     game_ = MakeWindow(kGameClass, kGameRect);
     other_ = MakeWindow(kOtherClass, kOtherRect);
 
-    library_ = LoadLibraryW(BuiltTapline().c_str());
+    library_ = LoadLibraryW(BuiltTaplineForTests().c_str());
     ASSERT_TRUE(library_);
-    sethook_ = reinterpret_cast<int (*)()>(reinterpret_cast<void*>(GetProcAddress(library_, "sethook")));
+    sethook_ = reinterpret_cast<int (*)(HWND)>(reinterpret_cast<void*>(GetProcAddress(library_, "sethook")));
     removehook_ =
         reinterpret_cast<int (*)()>(reinterpret_cast<void*>(GetProcAddress(library_, "removehook")));
-    // The library's exports for tests only.
+    // The exports of the tests' build only.
     drophooks_ = reinterpret_cast<int (*)()>(
         reinterpret_cast<void*>(GetProcAddress(library_, "taplinetest_drophooks")));
     installs_ = reinterpret_cast<int (*)()>(
         reinterpret_cast<void*>(GetProcAddress(library_, "taplinetest_installs")));
     ASSERT_TRUE(sethook_ && removehook_ && drophooks_ && installs_);
-    ASSERT_EQ(sethook_(), 1);
+    ASSERT_EQ(sethook_(main_), 1);
     Front(game_);
   }
 
@@ -270,7 +269,7 @@ class TaplineTest : public ::testing::Test {
   HWND game_ = nullptr;
   HWND other_ = nullptr;
   HMODULE library_ = nullptr;
-  int (*sethook_)() = nullptr;
+  int (*sethook_)(HWND) = nullptr;
   int (*removehook_)() = nullptr;
   int (*drophooks_)() = nullptr;
   int (*installs_)() = nullptr;
@@ -450,7 +449,7 @@ TEST_F(TaplineTest, DroppedHooksComeBackWithTheNextInput) {
 TEST_F(TaplineTest, HookThreadOutlivesAStrayQuit) {
   removehook_();
   const std::vector<DWORD> before = ThreadIdsOfThisProcess();
-  ASSERT_EQ(sethook_(), 1);
+  ASSERT_EQ(sethook_(main_), 1);
   std::vector<DWORD> hookThread;
   const std::vector<DWORD> after = ThreadIdsOfThisProcess();
   std::set_difference(after.begin(), after.end(), before.begin(), before.end(),
@@ -459,6 +458,33 @@ TEST_F(TaplineTest, HookThreadOutlivesAStrayQuit) {
   ASSERT_TRUE(PostThreadMessageW(hookThread[0], WM_QUIT, 0, 0));
   // Handled behind the quit, in the thread's queue; 0 once the thread has ended.
   EXPECT_EQ(drophooks_(), 1);
+}
+
+// --- The window told --------------------------------------------------------------
+
+// The library posts to the window sethook names, found by nothing else: without
+// one (none named, or gone already), gestures reach the game as other input does.
+class TaplineNoMainWindow : public TaplineTest {
+ protected:
+  void ExpectGesturesPass(bool mainResponds) {
+    Xdotool(PointerTo(kInGame) + L" key F6 click 2", game_, mainResponds);
+    EXPECT_EQ(Posts(), std::vector<Post>{});
+    EXPECT_EQ(
+        ReceivedBy(game_),
+        (std::vector<Received>{
+            Down(game_, VK_F6), Up(game_, VK_F6), {game_, WM_MBUTTONDOWN, 0}, {game_, WM_MBUTTONUP, 0}}));
+  }
+};
+
+TEST_F(TaplineNoMainWindow, NoneNamed) {
+  ASSERT_EQ(sethook_(nullptr), 1);  // while on: the window named last counts
+  ExpectGesturesPass(true);
+}
+
+TEST_F(TaplineNoMainWindow, Gone) {
+  SendMessageW(main_, WM_CLOSE, 0, 0);
+  ASSERT_FALSE(IsWindow(main_));
+  ExpectGesturesPass(false);
 }
 
 // --- Switching on and off ---------------------------------------------------------
@@ -475,7 +501,7 @@ class TaplineOnOff : public TaplineTest, public ::testing::WithParamInterface<On
 TEST_P(TaplineOnOff, EndsOnOrOffWithOneThreadAtMost) {
   removehook_();
   const int threadsOff = ThreadsOfThisProcess();
-  for (char call : "s" + GetParam().calls) EXPECT_EQ(call == 's' ? sethook_() : removehook_(), 1);
+  for (char call : "s" + GetParam().calls) EXPECT_EQ(call == 's' ? sethook_(main_) : removehook_(), 1);
   EXPECT_EQ(ThreadsOfThisProcess(), threadsOff + (GetParam().on ? 1 : 0));
   Xdotool(PointerTo(kInGame) + L" key F6 click 2", game_);
   if (GetParam().on) {

@@ -336,6 +336,14 @@ std::wstring BuiltTapline() {
 #endif
 }
 
+std::wstring BuiltTaplineForTests() {
+#ifdef ZANDOR_E2E_TAPLINEFORTESTS_DLL
+  return BuiltPath(ZANDOR_E2E_TAPLINEFORTESTS_DLL);
+#else
+  return {};
+#endif
+}
+
 std::wstring BuiltSimGame() {
 #ifdef ZANDOR_E2E_SIMGAME_EXE
   return BuiltPath(ZANDOR_E2E_SIMGAME_EXE);

@@ -170,6 +170,7 @@ std::wstring WindowsPath(std::wstring unixPath);
 // another Zandor.exe to test (a Unix or Windows path: an older commit's build).
 std::wstring BuiltZandor();
 std::wstring BuiltTapline();
+std::wstring BuiltTaplineForTests();  // the same library with its test exports (taplinetest_*)
 std::wstring BuiltSimGame();
 std::wstring BuiltStats();  // zandor-stats
 
