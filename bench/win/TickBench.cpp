@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -292,8 +293,9 @@ void TimeTicksDuringARead(const BareWindows& bare) {
 }
 
 int RunTickBench(const std::wstring& simGame) {
-  // Read by the journal at its first write.
-  _putenv(("ZANDOR_JOURNAL_DISK_MS=" + std::to_string(kJournalDiskMs)).c_str());
+  // A journal whose disk takes kJournalDiskMs over every write, as
+  // Zandor.exe --journal-disk-ms starts it.
+  JournalStart({std::nullopt, kJournalDiskMs});
   const HWND game = StartGame(simGame);
   struct ClosesGame {
     HWND game;
@@ -331,7 +333,7 @@ int RunTickBench(const std::wstring& simGame) {
   auto timeTick = [&] { tickMicros.push_back(TimeOne(WatchFeedTick)); };
   auto timeBare = [&] { bareMicros.push_back(TimeOne([&] { passed = BareTick(bare); })); };
   // A tick that also hands a catch to the journal, whose disk takes
-  // kJournalDiskMs over every write (set before the journal's first write).
+  // kJournalDiskMs over every write.
   const std::string journalLine = handedOver[0];
   auto timeJournal = [&] {
     journalMicros.push_back(TimeOne([&] {
