@@ -58,6 +58,9 @@ struct Mark {
   int64_t lost = 0;  // for "Потеряны строки"
 };
 
+// "20:14:03", as a line begins.
+std::string TimeText(LocalTime time);
+
 // One line of the file, UTF-8, with its CR LF. `feedLine` is code page 1251.
 std::string CatchLine(LocalTime time, std::string_view feedLine);
 std::string MarkLine(LocalTime time, const Mark& mark);
@@ -129,12 +132,12 @@ struct Skipped {
 
 struct Replay {
   TFish table;
-  Mark setup;              // the mode, fish and nick the table stands in at the end
-  int32_t startFile = 0;   // the file of the mark replayed from
-  int32_t startLine = 0;   // the line of the mark replayed from; 0: the file's start
+  Mark setup;                // the mode, fish and nick the table stands in at the end
+  int32_t startFile = 0;     // the file of the mark replayed from
+  int32_t startLine = 0;     // the line of the mark replayed from; 0: the file's start
   bool modeAssumed = false;  // no mark at all: "MK" and no nickname were assumed
-  int32_t catchLines = 0;  // catch lines handed to the table, skipped ones included
-  int64_t lostLines = 0;   // "Потеряны строки" on the way
+  int32_t catchLines = 0;    // catch lines handed to the table, skipped ones included
+  int64_t lostLines = 0;     // "Потеряны строки" on the way
   std::vector<Skipped> skipped;
   int64_t malformedLines = 0;  // on the way, when replayed as read (JournalStream.h); entries hold none
 };
