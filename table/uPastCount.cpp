@@ -186,7 +186,7 @@ void TFrmPastCount::LbDayChange() {
   SetControlText(kLbReading, kReading);
   countRead_ = false;
   reader_.Start(Handle(), [folder = folder_, day = days_[static_cast<size_t>(day)]](ReadJob& job) {
-    job.marks = journal::ReadMarks(*folder.Open(day), job.stop.get_token());
+    job.marks = journal::ReadMarks(folder, day, job.stop.get_token());
   });
 }
 
@@ -282,7 +282,7 @@ LRESULT TFrmPastCount::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 std::optional<PastCount> ChoosePastCount(HWND owner) {
   const JournalFolder folder;
-  std::vector<journal::DayFile> days = journal::DaysOf(folder.Names());
+  std::vector<journal::DayFile> days = journal::DaysIn(folder);
   if (days.empty()) {
     win::ShowMessage(owner, L"Журнала ещё нет: в папке \"Журнал\" рядом с Zandor.exe нет ни одного дня.");
     return std::nullopt;

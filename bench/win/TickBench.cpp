@@ -277,7 +277,7 @@ void TimeTicksDuringARead(const BareWindows& bare) {
   const journal::DayFile day{2020, 1, 1, 1};
   const std::wstring path = WriteBigDay(day);
   const JournalFolder folder;
-  const std::vector<journal::DayFile> days = journal::DaysOf(folder.Names());
+  const std::vector<journal::DayFile> days = journal::DaysIn(folder);
   const auto at = static_cast<size_t>(std::find(days.begin(), days.end(), day) - days.begin());
   if (at == days.size()) throw std::runtime_error("the big day is not among the days");
   TimeTicksBeside(bare, "a 50 MB day's count read", [&](std::stop_token stop) {
