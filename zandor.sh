@@ -270,7 +270,7 @@ cmd_test() {
   [ "$FAILED" -eq 0 ]
 }
 
-# The overlay's background (overlay/uUlov.cpp, RGB(225, 222, 189)).
+# The overlay's background (overlay/OverlayWindow.cpp, RGB(225, 222, 189)).
 OVERLAY_COLOUR='#E1DEBD'
 
 # Says "The overlay is showing." only when the picture shows it: most of the

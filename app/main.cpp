@@ -5,19 +5,19 @@
 
 #include <cstdlib>
 
+#include "MainWindow.h"
 #include "StartOptions.h"
 #include "journal/Journal.h"
-#include "overlay/uUlov.h"
-#include "table/uTablica.h"
-#include "uMain.h"
+#include "overlay/OverlayWindow.h"
+#include "table/WholeTableWindow.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   using namespace zandor;
   const StartOptions options = StartOptionsOf(__argc, __wargv);
   JournalStart({options.journalClock, options.journalDiskMs});
-  TfrmZandorMain mainForm;
-  TFrmTablica tablica;
-  TFrmUlov ulov;
+  MainWindow mainForm;
+  WholeTableWindow tablica;
+  OverlayWindow ulov;
   CreateForms(mainForm, tablica, ulov);
   ShowWindow(mainForm.Handle(), SW_SHOWNORMAL);
   return win::RunMessageLoop({&mainForm, &ulov, &tablica});

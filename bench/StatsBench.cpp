@@ -6,7 +6,7 @@
 #include "FeedGenerator.h"
 #include "stats/Cp1251.h"
 #include "stats/RankingMode.h"
-#include "stats/uFishCount.h"
+#include "stats/CatchTable.h"
 
 namespace zandor {
 namespace {
@@ -18,7 +18,7 @@ const std::vector<std::string>& Feed() {
 
 void BM_AddLine(benchmark::State& state, const char* modeName) {
   const RankingMode mode = *RankingModeOf(modeName);
-  TFish table;
+  CatchTable table;
   table.SetCountMode(mode.countMode);
   table.SetFishFilter(mode.byFishName ? "Карпа"_cp : kAnyFishFilter);
   table.Clear();

@@ -22,7 +22,7 @@
 #include "stats/Cp1251.h"
 #include "stats/RankingMode.h"
 #include "stats/Standings.h"
-#include "stats/uFishCount.h"
+#include "stats/CatchTable.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return lines;
 }
 
-void ApplyMode(TFish& table, RankingMode mode, std::string_view fish) {
+void ApplyMode(CatchTable& table, RankingMode mode, std::string_view fish) {
   table.SetCountMode(mode.countMode);
   table.SetFishFilter(mode.byFishName ? fish : kAnyFishFilter);
   table.Clear();
@@ -74,7 +74,7 @@ int RunBench(int lines) {
   const std::vector<std::string> feed = GenerateFeed({.lines = lines});
   std::printf("catch table, %d generated lines from 50 players\n", lines);
   for (const RankingMode& mode : kRankingModes) {
-    TFish table;
+    CatchTable table;
     ApplyMode(table, mode, "Карпа"_cp);
     table.SetNick("Крючок"_cp);
     // One pass to fill the table, then the timed pass with a full table.
@@ -114,7 +114,7 @@ bool ReadFile(const std::string& path, std::string& text) {
   return true;
 }
 
-void PrintTable(const TFish& table, bool all) {
+void PrintTable(const CatchTable& table, bool all) {
   if (all) {
     // UTF-8 with LF line ends, for shells and scripts.
     std::string rows = Cp1251ToUtf8(TableRowsText(table, 0, table.Count()));
@@ -134,7 +134,8 @@ void PrintTable(const TFish& table, bool all) {
 int RunJournal(const std::vector<std::string>& paths, std::optional<int32_t> markNumber, bool all) {
   std::vector<std::string> texts(paths.size());
   for (size_t i = 0; i < paths.size(); ++i) {
-    if (!ReadFile(paths[i], texts[i])) return FailInput("cannot open " + paths[i] + ": " + std::strerror(errno));
+    if (!ReadFile(paths[i], texts[i]))
+      return FailInput("cannot open " + paths[i] + ": " + std::strerror(errno));
   }
   const journal::ParsedJournal parsed = journal::ParseJournals({texts.begin(), texts.end()});
   const std::string named = paths.size() == 1 ? paths[0] : "these files";
@@ -147,10 +148,12 @@ int RunJournal(const std::vector<std::string>& paths, std::optional<int32_t> mar
     return (paths.size() == 1 ? "" : paths[file] + " ") + "line " + std::to_string(line);
   };
   for (const journal::Malformed& line : parsed.malformed)
-    std::fprintf(stderr, "%s malformed: %s\n", where(line.file, line.lineNumber).c_str(), line.reason.c_str());
+    std::fprintf(stderr, "%s malformed: %s\n", where(line.file, line.lineNumber).c_str(),
+                 line.reason.c_str());
 
-  const std::optional<journal::Replay> replay = journal::ReplayJournal(
-      parsed.entries, markNumber, markNumber ? journal::ReplayEnd::kCountEnd : journal::ReplayEnd::kEntriesEnd);
+  const std::optional<journal::Replay> replay =
+      journal::ReplayJournal(parsed.entries, markNumber,
+                             markNumber ? journal::ReplayEnd::kCountEnd : journal::ReplayEnd::kEntriesEnd);
   if (!replay) {
     const int32_t marks = journal::MarkCount(parsed.entries);
     return FailInput("no mark " + std::to_string(*markNumber) + " in " + named + ": " +
@@ -158,7 +161,8 @@ int RunJournal(const std::vector<std::string>& paths, std::optional<int32_t> mar
                      (marks == 1 ? " mark" : " marks"));
   }
   if (replay->modeAssumed) {
-    std::fprintf(stderr, "no mark in %s: replayed from its start in mode MK, without a nickname\n", named.c_str());
+    std::fprintf(stderr, "no mark in %s: replayed from its start in mode MK, without a nickname\n",
+                 named.c_str());
   } else if (replay->startLine == 0) {
     std::fprintf(stderr, "no count begins in %s: replayed from its start in mode %s\n", named.c_str(),
                  replay->setup.mode.c_str());
@@ -237,7 +241,7 @@ int main(int argc, char** argv) {
     return Fail("cannot open " + path + ": " + std::strerror(errno));
   }
 
-  TFish table;
+  CatchTable table;
   ApplyMode(table, *mode, ToCp1251(fish));
   table.SetNick(ToCp1251(nick));
   int lineNumber = 0;

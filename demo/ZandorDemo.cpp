@@ -21,8 +21,8 @@
 #include <string>
 
 #include "app/MainIds.h"
-#include "overlay/UlovIds.h"
-#include "table/TablicaIds.h"
+#include "overlay/OverlayIds.h"
+#include "table/WholeTableIds.h"
 #include "simgame/SimGameProtocol.h"
 #include "win/WinText.h"
 
@@ -46,10 +46,10 @@ void Print(const std::string& utf8) {
 
 std::string OverlayTexts(HWND overlay) {
   std::string text;
-  for (auto [label, value] : {std::pair{ids::kLb2, ids::kLbVash},
-                              {ids::kLb3, ids::kLabel1},
-                              {ids::kLb4, ids::kLabel2},
-                              {ids::kLb5, ids::kLabel3}}) {
+  for (auto [label, value] : {std::pair{ids::kOwnCaption, ids::kOwnResult},
+                              {ids::kPlace1Caption, ids::kPlace1Result},
+                              {ids::kPlace2Caption, ids::kPlace2Result},
+                              {ids::kPlace3Caption, ids::kPlace3Result}}) {
     text += "  " + win::ToUtf8(win::WindowText(GetDlgItem(overlay, label))) + " " +
             win::ToUtf8(win::WindowText(GetDlgItem(overlay, value))) + "\n";
   }
@@ -152,8 +152,8 @@ void SaveWinUpShot(HWND main, HWND game) {
 // "Вся таблица" from the overlay's menu, beside the game; Zandor's main
 // window in front again, as after the screenshot.
 void OpenWholeTable(HWND main, HWND overlay, HWND game) {
-  SendMessageW(overlay, WM_COMMAND, ids::kPopMenuTable, 0);
-  const HWND table = WaitForWindow(ids::kTablicaClass, 5000);
+  SendMessageW(overlay, WM_COMMAND, ids::kMenuWholeTable, 0);
+  const HWND table = WaitForWindow(ids::kWholeTableClass, 5000);
   if (!table) {
     Print("Вся таблица: no window\n");
     return;
@@ -174,8 +174,8 @@ void WriteOverlayPlace(HWND overlay, const std::wstring& picture) {
   std::string place;
   RECT r{};
   if (IsWindowVisible(overlay) && GetWindowRect(overlay, &r)) {
-    place = std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right - r.left) + " " +
-            std::to_string(r.bottom - r.top) + "\n";
+    place = std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right - r.left) +
+            " " + std::to_string(r.bottom - r.top) + "\n";
   }
   const HANDLE file =
       CreateFileW((picture + L".overlay").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
@@ -217,14 +217,14 @@ int main(int argc, char** argv) {
   const std::wstring picture =
       argc > 3 && std::string(argv[2]) == "--picture" ? win::FromUtf8(argv[3]) : std::wstring();
   const HWND main = WaitForWindow(ids::kMainClass, 15000);
-  const HWND overlay = WaitForWindow(ids::kUlovClass, 15000);
+  const HWND overlay = WaitForWindow(ids::kOverlayClass, 15000);
   if (!main || !overlay) {
     Print("ZandorDemo: Zandor did not start\n");
     return 1;
   }
 
-  SendMessageW(GetDlgItem(main, ids::kBtShowLog), BM_CLICK, 0, 0);
-  Print("Statistics on: " + win::ToUtf8(win::WindowText(GetDlgItem(main, ids::kBtShowLog))) + "\n");
+  SendMessageW(GetDlgItem(main, ids::kStatsButton), BM_CLICK, 0, 0);
+  Print("Statistics on: " + win::ToUtf8(win::WindowText(GetDlgItem(main, ids::kStatsButton))) + "\n");
 
   if (HWND game = FindWindowW(simgame::kGameClass, nullptr)) {
     PlayClickMacros(main, game);

@@ -4,10 +4,10 @@
 #include "FeedLocator.h"
 #include "game/GameLocator.h"
 #include "journal/Journal.h"
-#include "overlay/uUlov.h"
+#include "overlay/OverlayWindow.h"
 #include "state/SharedState.h"
-#include "stats/uFishCount.h"
-#include "table/uTablica.h"
+#include "stats/CatchTable.h"
+#include "table/WholeTableWindow.h"
 
 namespace zandor {
 namespace {

@@ -9,7 +9,7 @@
 #include "JournalWriter.h"
 #include "state/SharedState.h"
 #include "stats/RankingMode.h"
-#include "stats/uFishCount.h"
+#include "stats/CatchTable.h"
 #include "win/UniqueHandle.h"
 #include "win/WinText.h"
 

@@ -127,7 +127,7 @@ bool SameCount(const Mark& a, const Mark& b) {
   return !modeA.byFishName || a.fish == b.fish;
 }
 
-void SetUp(TFish& table, const Mark& mark) {
+void SetUp(CatchTable& table, const Mark& mark) {
   // RankingModeOf succeeded when the mark was read; "MK" for a mark made in code.
   const RankingMode mode = RankingModeOf(mark.mode).value_or(kRankingModes[0]);
   table.SetCountMode(mode.countMode);

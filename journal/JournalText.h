@@ -38,7 +38,7 @@
 #include <string_view>
 #include <vector>
 
-#include "stats/uFishCount.h"
+#include "stats/CatchTable.h"
 
 namespace zandor::journal {
 
@@ -131,7 +131,7 @@ struct Skipped {
 };
 
 struct Replay {
-  TFish table;
+  CatchTable table;
   Mark setup;                // the mode, fish and nick the table stands in at the end
   int32_t startFile = 0;     // the file of the mark replayed from
   int32_t startLine = 0;     // the line of the mark replayed from; 0: the file's start

@@ -1,12 +1,12 @@
 #include "SharedState.h"
 
-#include "stats/uFishCount.h"
+#include "stats/CatchTable.h"
 
 namespace zandor {
 
 HWND MainWnd = nullptr;
 std::string Nick;
-std::unique_ptr<TFish> FishTable;
+std::unique_ptr<CatchTable> FishTable;
 bool StatsShown = false;
 HWND GameWnd = nullptr;
 std::array<HWND, 4> FeedLineWnds{};

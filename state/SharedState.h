@@ -13,15 +13,15 @@
 
 namespace zandor {
 
-class TFish;
+class CatchTable;
 
 // The main window; set by its creation. The game search starts from it.
 extern HWND MainWnd;
 // Code page 1251, kept equal to EdVashNick's text by the main window.
 extern std::string Nick;
 // Made by the main window's creation, freed by its close.
-extern std::unique_ptr<TFish> FishTable;
-// Switched by the main window; Timer1 runs exactly while it holds.
+extern std::unique_ptr<CatchTable> FishTable;
+// Switched by the main window; the feed timer runs exactly while it holds.
 extern bool StatsShown;
 // Written by LocateFeedLines and by the click macros.
 extern HWND GameWnd;

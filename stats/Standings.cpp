@@ -6,7 +6,7 @@
 
 #include "Cp1251.h"
 #include "RankingMode.h"
-#include "uFishCount.h"
+#include "CatchTable.h"
 
 namespace zandor {
 namespace {
@@ -21,7 +21,7 @@ constexpr std::string_view kOwn = "Мой улов: "_cp;
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr int32_t kTopPlaces = 3;
 
-std::string ModeWords(const TFish& table, std::string_view mode, std::string_view fish) {
+std::string ModeWords(const CatchTable& table, std::string_view mode, std::string_view fish) {
   if (table.CountMode()) return std::string(kByCount);
   std::string words(kByWeight);
   if (const auto ranking = RankingModeOf(mode); ranking && ranking->byFishName && !fish.empty())
@@ -30,12 +30,12 @@ std::string ModeWords(const TFish& table, std::string_view mode, std::string_vie
 }
 
 // What a place is ranked by: its catches, or its heaviest catch.
-std::string Figure(const TFish& table, int32_t place) {
+std::string Figure(const CatchTable& table, int32_t place) {
   if (table.CountMode()) return std::to_string(table.CatchCount(place));
   return KilogramsText(table.BestWeight(place)) + std::string(kKilograms);
 }
 
-std::string Place(const TFish& table, int32_t place) {
+std::string Place(const CatchTable& table, int32_t place) {
   return std::to_string(place + 1) + ". " + PlayerOf(table.BestLine(place)) + std::string(kDash) +
          Figure(table, place);
 }
@@ -52,11 +52,11 @@ std::string Cell(std::string_view text) {
 
 }  // namespace
 
-TableRow TableRowOf(const TFish& table, int32_t index) {
+TableRow TableRowOf(const CatchTable& table, int32_t index) {
   return {index + 1, PlayerOf(table.BestLine(index)), table.CatchCount(index), table.BestLine(index)};
 }
 
-std::string TableRowsText(const TFish& table, int32_t first, int32_t count) {
+std::string TableRowsText(const CatchTable& table, int32_t first, int32_t count) {
   std::string text;
   const int64_t end = std::min<int64_t>(table.Count(), int64_t{first} + std::max(count, 0));
   for (int32_t i = std::max(first, 0); i < end; ++i) {
@@ -77,7 +77,7 @@ std::string KilogramsText(double kilograms) {
   return text;
 }
 
-std::string StandingsText(const TFish& table, std::string_view mode, std::string_view fish) {
+std::string StandingsText(const CatchTable& table, std::string_view mode, std::string_view fish) {
   std::string text(kHeading);
   text.append(ModeWords(table, mode, fish)).append(": ");
   if (table.Count() == 0) text += kNobody;

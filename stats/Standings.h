@@ -14,10 +14,10 @@
 
 namespace zandor {
 
-class TFish;
+class CatchTable;
 
 // `mode` is the overlay's mode ("MK", "MB", "KB"); `fish` is named in "KB".
-std::string StandingsText(const TFish& table, std::string_view mode, std::string_view fish);
+std::string StandingsText(const CatchTable& table, std::string_view mode, std::string_view fish);
 
 // One entry of the whole table, in rank order: its place (1 up), the
 // player, the number of catches and the entry's best line.
@@ -27,12 +27,12 @@ struct TableRow {
   int32_t catches = 0;
   std::string best;
 };
-TableRow TableRowOf(const TFish& table, int32_t index);
+TableRow TableRowOf(const CatchTable& table, int32_t index);
 
 // Rows `first` to `first + count - 1` as text for pasting into a sheet: the
 // four fields separated by tabs, each row ended by CR LF. Rows the table does
 // not hold are left out; a tab, CR or LF inside a field becomes a blank.
-std::string TableRowsText(const TFish& table, int32_t first, int32_t count);
+std::string TableRowsText(const CatchTable& table, int32_t first, int32_t count);
 
 // A weight in kilograms as a player writes it: comma decimals, at most three
 // of them, none when whole ("3,1", "0,35", "4").

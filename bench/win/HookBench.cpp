@@ -10,7 +10,7 @@
 //                 makes it
 //
 // The game is a window of this program that passes the game test; Zandor's
-// main window (class TfrmZandorMain) lives on a thread of its own.
+// main window (class MainWindow) lives on a thread of its own.
 //
 //   HookBench [ROUNDS]   (default 20 rounds of 25 samples per set-up and kind)
 

@@ -28,17 +28,17 @@
 
 #include "BareTick.h"
 #include "app/MainIds.h"
-#include "app/uMain.h"
+#include "app/MainWindow.h"
 #include "feed/FeedWatcher.h"
 #include "journal/Journal.h"
 #include "journal/JournalFiles.h"
 #include "journal/PastCount.h"
-#include "overlay/UlovIds.h"
-#include "overlay/uUlov.h"
+#include "overlay/OverlayIds.h"
+#include "overlay/OverlayWindow.h"
 #include "simgame/SimGameProtocol.h"
 #include "state/SharedState.h"
-#include "stats/uFishCount.h"
-#include "table/uTablica.h"
+#include "stats/CatchTable.h"
+#include "table/WholeTableWindow.h"
 #include "win/UniqueHandle.h"
 #include "win/WinText.h"
 
@@ -165,7 +165,7 @@ void PumpMessages() {
   }
 }
 
-// "TFrmUlov, TfrmZandorMain, 40 x SimGameDecoy": what the walk passes.
+// "TFrmUlov, MainWindow, 40 x SimGameDecoy": what the walk passes.
 std::string WalkAbove(HWND start, HWND game) {
   std::string text;
   std::string last;
@@ -305,14 +305,14 @@ int RunTickBench(const std::wstring& simGame) {
   } closesGame{game};
 
   // As the program makes them, both shown, as a running program with
-  // statistics on looks. Timer1 stays off: the ticks are called from here.
-  TfrmZandorMain mainForm;
-  TFrmTablica tablica;
-  TFrmUlov ulov;
+  // statistics on looks. The feed timer stays off: the ticks are called from here.
+  MainWindow mainForm;
+  WholeTableWindow tablica;
+  OverlayWindow ulov;
   CreateForms(mainForm, tablica, ulov);
   ShowWindow(mainForm.Handle(), SW_SHOWNORMAL);
   mainForm.ShowStats(true);
-  KillTimer(mainForm.Handle(), ids::kTimer1);
+  KillTimer(mainForm.Handle(), ids::kFeedTimer);
   PumpMessages();
 
   // The first tick reads the four lines, the confirming read (40 ms later by
@@ -323,7 +323,7 @@ int RunTickBench(const std::wstring& simGame) {
   }
   const RememberedTexts handedOver = PrevLines;
   if (GameWnd != game || handedOver[0] != win::ToCp1251(win::FromUtf8(kFeed[0])) ||
-      win::WindowText(ulov.Control(ids::kLabel1)).empty()) {
+      win::WindowText(ulov.Control(ids::kPlace1Result)).empty()) {
     throw std::runtime_error("the first ticks did not hand the game's lines over");
   }
 
@@ -412,14 +412,14 @@ int RunTickBench(const std::wstring& simGame) {
     return win::ToCp1251(L"Игрок" + std::to_wstring(player) + L" поймал Карпа 1 кг");
   };
   FishTable->Clear();
-  for (int p = 0; p < TFish::kSlots; ++p) {
+  for (int p = 0; p < CatchTable::kSlots; ++p) {
     for (int n = 0; n <= p; ++n) FishTable->AddLine(catchOf(p));
   }
   tablica.Open();
   PumpMessages();
   std::vector<double> updateMicros;
   for (int i = 0; i < kTicks; ++i) {
-    FishTable->AddLine(catchOf(i % TFish::kSlots));
+    FishTable->AddLine(catchOf(i % CatchTable::kSlots));
     updateMicros.push_back(TimeOne([&] { tablica.ShowTable(); }));
     if ((i + 1) % kTicksBetweenMessages == 0) PumpMessages();
   }
@@ -453,7 +453,7 @@ int RunStatsOn() {
   if (!WaitFor([&] { return (main = FindWindowW(ids::kMainClass, nullptr)) && IsWindowVisible(main); })) {
     throw std::runtime_error("Zandor.exe shows no main window");
   }
-  const HWND button = GetDlgItem(main, ids::kBtShowLog);
+  const HWND button = GetDlgItem(main, ids::kStatsButton);
   SendMessageW(button, BM_CLICK, 0, 0);
   if (!WaitFor([&] {
         wchar_t caption[kTextBuffer] = {};
@@ -494,7 +494,7 @@ HWND CreateHidden(const wchar_t* className, WNDPROC proc, DWORD style, DWORD exS
                          wc.hInstance, nullptr);
 }
 
-// The bare calls on Timer1's period, from hidden stand-ins for the main window
+// The bare calls on the feed timer's period, from hidden stand-ins for the main window
 // and the overlay. The overlay's drop-down list brings a top-level list window
 // of its own, so the stand-in has one too: the walk passes as many windows of
 // this program as of Zandor.exe.
@@ -508,8 +508,8 @@ int RunBareLoop() {
   CreateWindowExW(0, WC_COMBOBOXW, L"", WS_CHILD | CBS_DROPDOWNLIST, 0, 0, 40, 60, overlay, nullptr,
                   GetModuleHandleW(nullptr), nullptr);
   bareLoopWindows = {.main = main, .overlay = overlay, .game = game};
-  SetTimer(main, ids::kTimer1, ids::kTimer1Interval, nullptr);
-  std::printf("bare loop: every %u ms, foreground %s\n", ids::kTimer1Interval,
+  SetTimer(main, ids::kFeedTimer, ids::kFeedTimerInterval, nullptr);
+  std::printf("bare loop: every %u ms, foreground %s\n", ids::kFeedTimerInterval,
               ClassOf(GetForegroundWindow()).c_str());
   std::fflush(stdout);
 

@@ -86,7 +86,11 @@ TEST(JournalText, WrittenLinesReadBackTheSame) {
   const Mark start = MarkOf(MarkKind::kStart, "MK", "", "Крю\\чок\t");
   const Mark mode = MarkOf(MarkKind::kMode, "KB", "Ёрша", "Крючок");
   const std::vector<std::string> feedLines = {
-      Utf8ToCp1251("Крючок поймал Карпа 4,7 кг"), "a\tb\r\nc\\n\\", "\r", Utf8ToCp1251("№ «Ђ» ") + "\x98", "",
+      Utf8ToCp1251("Крючок поймал Карпа 4,7 кг"),
+      "a\tb\r\nc\\n\\",
+      "\r",
+      Utf8ToCp1251("№ «Ђ» ") + "\x98",
+      "",
       "\\\\t",
   };
   std::string written = MarkLine({8, 0, 0}, start);
@@ -146,7 +150,8 @@ TEST(JournalText, MalformedLinesAreReportedAndPassedOver) {
       {"not UTF-8", "20:00:00|\xCA\xE0\xF0\xEF"},
   };
   for (const auto& c : cases) {
-    const ParsedJournal parsed = ParseJournal(JournalOf({"# 20:00:00|Запуск|MK||Крючок", c.line, "20:00:01|x"}));
+    const ParsedJournal parsed =
+        ParseJournal(JournalOf({"# 20:00:00|Запуск|MK||Крючок", c.line, "20:00:01|x"}));
     ASSERT_EQ(parsed.malformed.size(), 1u) << c.what;
     EXPECT_EQ(parsed.malformed[0].lineNumber, 2) << c.what;
     EXPECT_FALSE(parsed.malformed[0].reason.empty());
@@ -156,7 +161,7 @@ TEST(JournalText, MalformedLinesAreReportedAndPassedOver) {
 }
 
 // The places after a replay: each player with the figure ranked by.
-std::string PlacesOf(const TFish& table) {
+std::string PlacesOf(const CatchTable& table) {
   std::string places;
   for (int32_t i = 0; i < table.Count(); ++i) {
     const TableRow row = TableRowOf(table, i);
@@ -191,44 +196,84 @@ const ReplayCase kReplayCases[] = {
     {"a clear empties the table: by default from it",
      {"# 20:00:00|Запуск|MK||Крючок", "20:00:01|Аня поймал Карпа 2 кг", "# 20:00:02|Очистить|MK||Крючок",
       "20:00:03|Боря поймал Леща 1 кг", "# 20:00:04|Статистика выключена|MK||Крючок"},
-     std::nullopt, 3, "Боря 1", 0},
+     std::nullopt,
+     3,
+     "Боря 1",
+     0},
     {"a clear empties the table: from mark 1 too",
      {"# 20:00:00|Запуск|MK||Крючок", "20:00:01|Аня поймал Карпа 2 кг", "# 20:00:02|Очистить|MK||Крючок",
       "20:00:03|Боря поймал Леща 1 кг"},
-     1, 1, "Боря 1", 0},
+     1,
+     1,
+     "Боря 1",
+     0},
     {"a mode change sets the table up for its fish and nick",
      {"# 20:00:00|Запуск|MK||Крючок", "20:00:01|Аня поймал Карпа 9 кг", "# 20:00:02|Режим|KB|карпа|Аня",
-      "20:00:03|Боря поймал Леща 5 кг", "20:00:04|Аня поймал Карпа 2 кг", "20:00:05|Вова поймал Карпа 3,5 кг"},
-     1, 1, "Вова 3,5, Аня 2", 1},
+      "20:00:03|Боря поймал Леща 5 кг", "20:00:04|Аня поймал Карпа 2 кг",
+      "20:00:05|Вова поймал Карпа 3,5 кг"},
+     1,
+     1,
+     "Вова 3,5, Аня 2",
+     1},
     {"a weight that is no number is skipped",
-     {"# 20:00:00|Запуск|MB||Крючок", "20:00:01|Аня поймал Карпа 2.5 кг", "20:00:02|Боря поймал Карпа 1,5 кг"},
-     std::nullopt, 1, "Боря 1,5", 0},
+     {"# 20:00:00|Запуск|MB||Крючок", "20:00:01|Аня поймал Карпа 2.5 кг",
+      "20:00:02|Боря поймал Карпа 1,5 кг"},
+     std::nullopt,
+     1,
+     "Боря 1,5",
+     0},
     {"no mark: from the start, by count, no nick",
-     {"20:00:01|Крючок поймал Карпа 2 кг", "20:00:02|Крючок поймал Леща 1 кг", "20:00:03|Аня поймал Карпа 2 кг"},
-     std::nullopt, 0, "Крючок 2, Аня 1", 0},
+     {"20:00:01|Крючок поймал Карпа 2 кг", "20:00:02|Крючок поймал Леща 1 кг",
+      "20:00:03|Аня поймал Карпа 2 кг"},
+     std::nullopt,
+     0,
+     "Крючок 2, Аня 1",
+     0},
     {"no count begun: from the start, as the first mark stood",
      {"20:00:01|Крючок поймал Карпа 2 кг", "# 20:00:02|Статистика выключена|MB||Крючок",
       "20:00:03|Аня поймал Карпа 3 кг"},
-     std::nullopt, 0, "Аня 3, Крючок 2", 1},
+     std::nullopt,
+     0,
+     "Аня 3, Крючок 2",
+     1},
     {"a new nickname goes on with the count",
      {"# 20:00:00|Запуск|MK||Крючок", "20:00:01|Аня поймал Карпа 2 кг", "# 20:00:02|Смена ника|MK||Аня",
       "20:00:03|Аня поймал Леща 1 кг"},
-     std::nullopt, 1, "Аня 2", 1},
+     std::nullopt,
+     1,
+     "Аня 2",
+     1},
     {"a day's file alone goes on as its first mark stood",
      {"# 00:00:00|Новый день|MB||Аня", "00:00:01|Аня поймал Карпа 2 кг", "00:00:03|Боря поймал Леща 3 кг"},
-     std::nullopt, 0, "Боря 3, Аня 2", 1},
+     std::nullopt,
+     0,
+     "Боря 3, Аня 2",
+     1},
     {"a copy taking over goes on with the count, lost lines or not",
-     {"# 20:00:00|Запуск|MK||Крючок", "20:00:01|Аня поймал Карпа 2 кг", "# 20:00:02|Потеряны строки|MK||Крючок|7",
-      "# 20:00:03|Смена копии|MK||Крючок", "20:00:04|Аня поймал Леща 1 кг"},
-     std::nullopt, 1, "Аня 2", 0},
+     {"# 20:00:00|Запуск|MK||Крючок", "20:00:01|Аня поймал Карпа 2 кг",
+      "# 20:00:02|Потеряны строки|MK||Крючок|7", "# 20:00:03|Смена копии|MK||Крючок",
+      "20:00:04|Аня поймал Леща 1 кг"},
+     std::nullopt,
+     1,
+     "Аня 2",
+     0},
     {"a copy taking over in another mode begins a count",
-     {"# 20:00:00|Запуск|MK||Крючок", "20:00:01|Аня поймал Карпа 2 кг", "# 20:00:03|Смена копии|KB|Леща|Крючок",
-      "20:00:04|Аня поймал Леща 1 кг", "20:00:05|Боря поймал Карпа 5 кг"},
-     std::nullopt, 1, "Аня 1", 0},
+     {"# 20:00:00|Запуск|MK||Крючок", "20:00:01|Аня поймал Карпа 2 кг",
+      "# 20:00:03|Смена копии|KB|Леща|Крючок", "20:00:04|Аня поймал Леща 1 кг",
+      "20:00:05|Боря поймал Карпа 5 кг"},
+     std::nullopt,
+     1,
+     "Аня 1",
+     0},
     {"to the end of the count chosen",
-     {"# 20:00:00|Запуск|MK||Крючок", "20:00:01|Аня поймал Карпа 2 кг", "# 20:00:02|Статистика выключена|MK||Крючок",
-      "20:00:03|Аня поймал Леща 1 кг", "# 20:00:04|Очистить|MK||Крючок", "20:00:05|Боря поймал Карпа 5 кг"},
-     2, 3, "Аня 1", 0, ReplayEnd::kCountEnd},
+     {"# 20:00:00|Запуск|MK||Крючок", "20:00:01|Аня поймал Карпа 2 кг",
+      "# 20:00:02|Статистика выключена|MK||Крючок", "20:00:03|Аня поймал Леща 1 кг",
+      "# 20:00:04|Очистить|MK||Крючок", "20:00:05|Боря поймал Карпа 5 кг"},
+     2,
+     3,
+     "Аня 1",
+     0,
+     ReplayEnd::kCountEnd},
 };
 
 TEST(JournalReplay, GivesTheTableTheProgramHad) {
@@ -267,8 +312,9 @@ TEST(JournalReplay, DaysInARowGoOnWithTheCount) {
 }
 
 TEST(JournalReplay, SaysWhatItPassedOverAndWhatItAssumed) {
-  const ParsedJournal parsed = ParseJournal(
-      JournalOf({"# 20:00:00|Запуск|MB||Крючок", "20:00:01|Аня поймал Карпа 2.5 кг", "20:00:02|Боря поймал Карпа 1,5 кг"}));
+  const ParsedJournal parsed =
+      ParseJournal(JournalOf({"# 20:00:00|Запуск|MB||Крючок", "20:00:01|Аня поймал Карпа 2.5 кг",
+                              "20:00:02|Боря поймал Карпа 1,5 кг"}));
   const std::optional<Replay> replay = ReplayJournal(parsed.entries);
   ASSERT_TRUE(replay);
   EXPECT_EQ(replay->catchLines, 2);

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "stats/Cp1251.h"
-#include "stats/uFishCount.h"
+#include "stats/CatchTable.h"
 
 namespace zandor {
 namespace {

@@ -29,7 +29,7 @@ TEST_F(CodePageTest, SettingsWrittenUnderCodePage1251ComeBack) {
   folder().WriteIni(written);
   StartGame(kTitle);
   StartZandor();
-  EXPECT_EQ(Text(app().MainControl(ids::kEdVashNick)), "Крючок");
+  EXPECT_EQ(Text(app().MainControl(ids::kNickBox)), "Крючок");
   Notify(tapline::kReplay, 1);
   EXPECT_TRUE(ClicksAre("Щелчки: 1 60,300"));
 

@@ -18,10 +18,10 @@
 
 #include "app/MainIds.h"
 #include "journal/JournalText.h"
-#include "overlay/UlovIds.h"
+#include "overlay/OverlayIds.h"
 #include "stats/Standings.h"
-#include "stats/uFishCount.h"
-#include "table/TablicaIds.h"
+#include "stats/CatchTable.h"
+#include "table/WholeTableIds.h"
 #include "tests/support/JournalFiles.h"
 #include "tests/support/TableCounts.h"
 #include "tests/support/ZandorTest.h"
@@ -52,18 +52,19 @@ class CountAgainTest : public GameAndZandorTest {
     StartGame(L"Рыбалка", gameOptions);
     if (!game().SetLines(feed)) throw std::runtime_error("the game took no lines");
     StartZandor();
-    SelectItem(app().OverlayControl(ids::kComboBox1), mode);
-    if (*fish) SetText(app().OverlayControl(ids::kEdit1), fish);
-    if (*nick) SetText(app().MainControl(ids::kEdVashNick), nick);
+    SelectItem(app().OverlayControl(ids::kModeList), mode);
+    if (*fish) SetText(app().OverlayControl(ids::kFishBox), fish);
+    if (*nick) SetText(app().MainControl(ids::kNickBox), nick);
     SwitchStatistics();
-    Command(app().Overlay(), ids::kPopMenuTable);
-    if (!WaitFor(
-            [&] { return (table_ = FindWindowW(ids::kTablicaClass, nullptr)) && IsWindowVisible(table_); })) {
+    Command(app().Overlay(), ids::kMenuWholeTable);
+    if (!WaitFor([&] {
+          return (table_ = FindWindowW(ids::kWholeTableClass, nullptr)) && IsWindowVisible(table_);
+        })) {
       throw std::runtime_error("no table window");
     }
   }
 
-  void SwitchStatistics() const { Click(app().MainControl(ids::kBtShowLog)); }
+  void SwitchStatistics() const { Click(app().MainControl(ids::kStatsButton)); }
 
   // Pushes each line, newest last, into the game's feed.
   void Push(const std::vector<std::string>& lines) const {
@@ -72,7 +73,7 @@ class CountAgainTest : public GameAndZandorTest {
     }
   }
 
-  HWND List() const { return GetDlgItem(table_, ids::kLvTablica); }
+  HWND List() const { return GetDlgItem(table_, ids::kWholeTableList); }
 
   Counts Shown() const { return CountsShown(List()); }
 
@@ -117,13 +118,14 @@ struct RestartCase {
 };
 
 const RestartCase kRestarts[] = {
-    {"Clear", kModeMB, "", [](const Zandor& app) { Command(app.Overlay(), ids::kPopMenuClear); },
+    {"Clear", kModeMB, "", [](const Zandor& app) { Command(app.Overlay(), ids::kMenuClear); },
      journal::MarkKind::kClear},
     {"ModeChange", kModeMK, "",
-     [](const Zandor& app) { SelectItem(app.OverlayControl(ids::kComboBox1), kModeMB); },
+     [](const Zandor& app) { SelectItem(app.OverlayControl(ids::kModeList), kModeMB); },
      journal::MarkKind::kMode},
     {"FishNameTyped", kModeKB, "Окун",
-     [](const Zandor& app) { SetText(app.OverlayControl(ids::kEdit1), "Окуня"); }, journal::MarkKind::kMode},
+     [](const Zandor& app) { SetText(app.OverlayControl(ids::kFishBox), "Окуня"); },
+     journal::MarkKind::kMode},
 };
 
 void PrintTo(const RestartCase& c, std::ostream* out) { *out << c.name; }
@@ -153,8 +155,8 @@ struct SwitchOffCase {
 };
 
 const SwitchOffCase kSwitchOffs[] = {
-    {"Button", [](const Zandor& app) { Click(app.MainControl(ids::kBtShowLog)); }},
-    {"HideWindow", [](const Zandor& app) { Command(app.Overlay(), ids::kPopMenuClose); }},
+    {"Button", [](const Zandor& app) { Click(app.MainControl(ids::kStatsButton)); }},
+    {"HideWindow", [](const Zandor& app) { Command(app.Overlay(), ids::kMenuHide); }},
 };
 
 void PrintTo(const SwitchOffCase& c, std::ostream* out) { *out << c.name; }
@@ -230,11 +232,11 @@ TEST_P(RestartTest, TheJournalsReplayIsWhatTheProgramShows) {
   ASSERT_TRUE(Show({{"Старик", 1}, {"Аня", 2}, {"Боря", 1}}));
   Push({Catch("Вова", 880)});
   ASSERT_TRUE(Show({{"Старик", 1}, {"Аня", 2}, {"Боря", 1}, {"Вова", 1}}));
-  ASSERT_NE(Text(app().OverlayControl(ids::kLbVash)), "");
+  ASSERT_NE(Text(app().OverlayControl(ids::kOwnResult)), "");
 
   const auto shown = [&] {
     std::vector<std::string> texts;
-    for (int id : {ids::kLabel1, ids::kLabel2, ids::kLabel3, ids::kLbVash}) {
+    for (int id : {ids::kPlace1Result, ids::kPlace2Result, ids::kPlace3Result, ids::kOwnResult}) {
       texts.push_back(Text(app().OverlayControl(id)));
     }
     for (const std::vector<std::string>& row : ListRows(List())) {

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "app/MainIds.h"
-#include "overlay/UlovIds.h"
-#include "table/TablicaIds.h"
+#include "overlay/OverlayIds.h"
+#include "table/WholeTableIds.h"
 #include "tests/support/JournalFiles.h"
 #include "tests/support/TableCounts.h"
 #include "tests/support/ZandorTest.h"
@@ -33,20 +33,21 @@ class CountOnceTest : public GameAndZandorTest {
     StartGame(L"Рыбалка", gameArgs);
     if (!feed.empty() && !game().SetLines(feed)) throw std::runtime_error("the game took no lines");
     StartZandor();
-    SelectItem(app().OverlayControl(ids::kComboBox1), mode);
-    Click(app().MainControl(ids::kBtShowLog));
-    Command(app().Overlay(), ids::kPopMenuTable);
-    if (!WaitFor(
-            [&] { return (table_ = FindWindowW(ids::kTablicaClass, nullptr)) && IsWindowVisible(table_); })) {
+    SelectItem(app().OverlayControl(ids::kModeList), mode);
+    Click(app().MainControl(ids::kStatsButton));
+    Command(app().Overlay(), ids::kMenuWholeTable);
+    if (!WaitFor([&] {
+          return (table_ = FindWindowW(ids::kWholeTableClass, nullptr)) && IsWindowVisible(table_);
+        })) {
       throw std::runtime_error("no table window");
     }
   }
 
   // Each player's catches as "Вся таблица" shows them.
-  Counts Shown() const { return CountsShown(GetDlgItem(table_, ids::kLvTablica)); }
+  Counts Shown() const { return CountsShown(GetDlgItem(table_, ids::kWholeTableList)); }
 
   testing::AssertionResult Show(const Counts& want) const {
-    return ListShows(GetDlgItem(table_, ids::kLvTablica), want);
+    return ListShows(GetDlgItem(table_, ids::kWholeTableList), want);
   }
 
   // The game's feed line k (0: the top) as a reader finds it.
@@ -207,7 +208,7 @@ TEST_P(RestartDuringABurstTest, CountsTheBurstOnce) {
   Start(L" --stepwise top-first --write-gap 5" +
             Script({{0, Catch("Леска", "Щуку", 3000)}, {0, Catch("Блесна", "Щуку", 2000)}}),
         kFirstFeed, typed ? kModeKB : kModeMK);
-  const HWND fish = app().OverlayControl(ids::kEdit1);
+  const HWND fish = app().OverlayControl(ids::kFishBox);
   if (typed) SetText(fish, "Щ");  // a line counts in every mode; the filter decides who has a row
   const Counts before = typed ? Counts{} : Counts{{"Поплавок", 4}};
   ASSERT_TRUE(Show(before));
@@ -218,7 +219,7 @@ TEST_P(RestartDuringABurstTest, CountsTheBurstOnce) {
   if (typed) {
     SetText(fish, "Щу");
   } else {
-    Command(app().Overlay(), ids::kPopMenuClear);
+    Command(app().Overlay(), ids::kMenuClear);
   }
   ASSERT_TRUE(Posted(2));
   // The two lines under the burst may count again after the restart.

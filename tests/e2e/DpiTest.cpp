@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "app/MainIds.h"
-#include "overlay/UlovIds.h"
+#include "overlay/OverlayIds.h"
 #include "tests/support/ZandorTest.h"
 
 namespace zandor::e2e {
@@ -32,9 +32,9 @@ TEST_F(DpiTest, FormsAndControlsScaleWithTheScreen) {
     RECT at96;  // left, top, width, height
   };
   const Placed placed[] = {
-      {app.MainControl(ids::kBtShowLog), {8, 54, 137, 25}},
-      {app.MainControl(ids::kEdVashNick), {8, 27, 136, 21}},
-      {app.OverlayControl(ids::kEdit1), {109, 5, 160, 21}},
+      {app.MainControl(ids::kStatsButton), {8, 54, 137, 25}},
+      {app.MainControl(ids::kNickBox), {8, 27, 136, 21}},
+      {app.OverlayControl(ids::kFishBox), {109, 5, 160, 21}},
   };
   for (const Placed& p : placed) {
     const RECT r = RectInParent(p.control);
@@ -45,7 +45,7 @@ TEST_F(DpiTest, FormsAndControlsScaleWithTheScreen) {
   }
 
   // Labels keep their height and grow with their text: the font scales too.
-  const RECT heading = RectInParent(app.MainControl(ids::kLbVashNick));
+  const RECT heading = RectInParent(app.MainControl(ids::kNickCaption));
   EXPECT_EQ(heading.bottom - heading.top, scaled(13));
   EXPECT_GT(heading.right - heading.left, scaled(60));
 }
@@ -53,7 +53,7 @@ TEST_F(DpiTest, FormsAndControlsScaleWithTheScreen) {
 TEST_F(DpiTest, DragStripScalesWithTheScreen) {
   folder().WriteIni(KeyIni(30, 40, 100, 100, "NewName"));
   Zandor app(folder());
-  Click(app.MainControl(ids::kBtShowLog));
+  Click(app.MainControl(ids::kStatsButton));
   const int lastRow = Scaled(20);  // 30 at 144 DPI
 
   EXPECT_EQ(HitTest(app.Overlay(), 30 + 4, 40 + lastRow), HTCAPTION);

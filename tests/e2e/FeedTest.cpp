@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/MainIds.h"
-#include "overlay/UlovIds.h"
+#include "overlay/OverlayIds.h"
 #include "tests/support/ZandorTest.h"
 
 namespace zandor::e2e {
@@ -51,14 +51,14 @@ class FeedTest : public GameAndZandorTest {
     StartGame(L"Рыбалка — " + FromUtf8(name), gameArgs);
     if (!feed.empty() && !game().SetLines(feed)) throw std::runtime_error("the game took no lines");
     StartZandor();
-    SetText(app().MainControl(ids::kEdVashNick), kNick);
-    SelectItem(app().OverlayControl(ids::kComboBox1), mode);
-    Click(app().MainControl(ids::kBtShowLog));
+    SetText(app().MainControl(ids::kNickBox), kNick);
+    SelectItem(app().OverlayControl(ids::kModeList), mode);
+    Click(app().MainControl(ids::kStatsButton));
   }
 
   Labels ReadLabels() const {
-    return {Text(app().OverlayControl(ids::kLbVash)), Text(app().OverlayControl(ids::kLabel1)),
-            Text(app().OverlayControl(ids::kLabel2)), Text(app().OverlayControl(ids::kLabel3))};
+    return {Text(app().OverlayControl(ids::kOwnResult)), Text(app().OverlayControl(ids::kPlace1Result)),
+            Text(app().OverlayControl(ids::kPlace2Result)), Text(app().OverlayControl(ids::kPlace3Result))};
   }
 
   // Waits until the labels read `want`.
@@ -362,11 +362,11 @@ TEST_F(FeedTest, TheStandingsGoToTheClipboard) {
     SCOPED_TRACE(statisticsOn ? "statistics on" : "statistics off");
     LetTicksPass();
     EmptyTheClipboard();
-    Command(app().Overlay(), ids::kPopMenuCopy);
+    Command(app().Overlay(), ids::kMenuCopy);
     std::optional<std::string> copied;
     EXPECT_TRUE(WaitFor([&] { return (copied = ClipboardText()) == standings; }))
         << copied.value_or("(none)");
-    Click(app().MainControl(ids::kBtShowLog));
+    Click(app().MainControl(ids::kStatsButton));
   }
 }
 
@@ -386,7 +386,7 @@ TEST_F(FeedTest, NewNicknameShowsWithTheNextNewLine) {
   ASSERT_TRUE(game().PushLine(kKryuchok350));
   EXPECT_TRUE(ShowLabels({Caught(kNick, 1), Caught(kNick, 1), kEmptySlot, kEmptySlot}));
 
-  SetText(app().MainControl(ids::kEdVashNick), "Леска");
+  SetText(app().MainControl(ids::kNickBox), "Леска");
   LetTicksPass();
   EXPECT_EQ(ReadLabels().own, Caught(kNick, 1)) << "no new line, no new label text";
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/MainIds.h"
-#include "overlay/UlovIds.h"
+#include "overlay/OverlayIds.h"
 #include "tests/support/Input.h"
 #include "tests/support/ZandorTest.h"
 
@@ -18,7 +18,7 @@ constexpr char kHide[] = "Спрятать статистику";
 
 TEST_F(OverlayTest, ShowLogButtonShowsAndHidesIt) {
   Zandor app(folder());
-  HWND showLog = app.MainControl(ids::kBtShowLog);
+  HWND showLog = app.MainControl(ids::kStatsButton);
 
   Click(showLog);
   EXPECT_TRUE(IsWindowVisible(app.Overlay()));
@@ -34,9 +34,9 @@ TEST_F(OverlayTest, ShowLogButtonShowsAndHidesIt) {
 
 TEST_F(OverlayTest, OnlyModeKBLetsTheUserTypeTheFishName) {
   Zandor app(folder());
-  Click(app.MainControl(ids::kBtShowLog));
-  HWND comboBox = app.OverlayControl(ids::kComboBox1);
-  HWND fish = app.OverlayControl(ids::kEdit1);
+  Click(app.MainControl(ids::kStatsButton));
+  HWND comboBox = app.OverlayControl(ids::kModeList);
+  HWND fish = app.OverlayControl(ids::kFishBox);
 
   struct Step {
     int item;
@@ -66,23 +66,23 @@ TEST_F(OverlayTest, OnlyModeKBLetsTheUserTypeTheFishName) {
 // itself, so that the clear has something to empty.
 TEST_F(OverlayTest, ClearEmptiesTheResultLabelsOnly) {
   Zandor app(folder());
-  const int results[] = {ids::kLbVash, ids::kLabel1, ids::kLabel2, ids::kLabel3};
+  const int results[] = {ids::kOwnResult, ids::kPlace1Result, ids::kPlace2Result, ids::kPlace3Result};
   for (int id : results) SetText(app.OverlayControl(id), "Рыбак: 3");
 
-  Command(app.Overlay(), ids::kPopMenuClear);
+  Command(app.Overlay(), ids::kMenuClear);
   for (int id : results) EXPECT_EQ(Text(app.OverlayControl(id)), "") << "label " << id;
-  EXPECT_EQ(Text(app.OverlayControl(ids::kLb2)), "Ваш улов:");
-  EXPECT_EQ(Text(app.OverlayControl(ids::kLb3)), "1 место:");
+  EXPECT_EQ(Text(app.OverlayControl(ids::kOwnCaption)), "Ваш улов:");
+  EXPECT_EQ(Text(app.OverlayControl(ids::kPlace1Caption)), "1 место:");
   EXPECT_FALSE(IsWindowVisible(app.Overlay())) << "the statistics stay off";
-  EXPECT_EQ(Text(app.MainControl(ids::kBtShowLog)), kShow);
+  EXPECT_EQ(Text(app.MainControl(ids::kStatsButton)), kShow);
 }
 
 TEST_F(OverlayTest, HideCommandSwitchesTheStatisticsOff) {
   Zandor app(folder());
-  HWND showLog = app.MainControl(ids::kBtShowLog);
+  HWND showLog = app.MainControl(ids::kStatsButton);
   Click(showLog);
 
-  Command(app.Overlay(), ids::kPopMenuClose);
+  Command(app.Overlay(), ids::kMenuHide);
   EXPECT_FALSE(IsWindowVisible(app.Overlay()));
   EXPECT_EQ(Text(showLog), kShow);
 
@@ -99,7 +99,7 @@ TEST_P(DragStripTest, IsTheTop21Rows) {
   const int top = GetParam();
   folder().WriteIni(KeyIni(30, top, 100, 100, "NewName"));
   Zandor app(folder());
-  Click(app.MainControl(ids::kBtShowLog));
+  Click(app.MainControl(ids::kStatsButton));
   ASSERT_EQ(TopLeft(app.Overlay()), std::pair(30L, static_cast<long>(top)));
 
   struct Point {
@@ -137,7 +137,7 @@ HWND OpenMenu(const Process& process) {
 TEST_F(OverlayTest, AltF4HidesItAsItsMenuDoesAndTheCloseSavesItsPlace) {
   folder().WriteIni(KeyIni(300, 200, 100, 100, "NewName"));
   Zandor app(folder());
-  HWND showLog = app.MainControl(ids::kBtShowLog);
+  HWND showLog = app.MainControl(ids::kStatsButton);
   Click(showLog);
   ClickAt({300 + 20, 200 + 50});  // on its surface, below the strip
   ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == app.Overlay(); })) << "the click activates it";
@@ -162,7 +162,7 @@ class RightClickTest : public ZandorTestWithParam<int> {};
 TEST_P(RightClickTest, OpensTheMenuAtThePointer) {
   folder().WriteIni(KeyIni(300, 200, 100, 100, "NewName"));
   Zandor app(folder());
-  HWND showLog = app.MainControl(ids::kBtShowLog);
+  HWND showLog = app.MainControl(ids::kStatsButton);
   Click(showLog);
 
   const POINT at{300 + 40, 200 + GetParam()};
@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(Overlay, RightClickTest, testing::Values(12, 50), [](co
 TEST_F(OverlayTest, ShiftF10OpensTheMenuAtItsCorner) {
   folder().WriteIni(KeyIni(300, 200, 100, 100, "NewName"));
   Zandor app(folder());
-  Click(app.MainControl(ids::kBtShowLog));
+  Click(app.MainControl(ids::kStatsButton));
   ClickAt({300 + 20, 200 + 50});
   ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == app.Overlay(); }));
 
@@ -200,7 +200,7 @@ TEST_F(OverlayTest, ShiftF10OpensTheMenuAtItsCorner) {
 TEST_F(OverlayTest, DraggedByItsTopStripItMovesAndTheCloseSavesThePlace) {
   folder().WriteIni(KeyIni(30, 40, 100, 100, "NewName"));
   Zandor app(folder());
-  Click(app.MainControl(ids::kBtShowLog));
+  Click(app.MainControl(ids::kStatsButton));
 
   Drag({30 + 4, 40 + 20}, {30 + 4 + 150, 40 + 20 + 100});
   EXPECT_TRUE(WaitFor([&] { return TopLeft(app.Overlay()) == std::pair(180L, 140L); }))

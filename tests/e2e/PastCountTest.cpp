@@ -16,10 +16,10 @@
 
 #include "app/MainIds.h"
 #include "journal/JournalText.h"
-#include "overlay/UlovIds.h"
+#include "overlay/OverlayIds.h"
 #include "stats/Cp1251.h"
 #include "stats/Standings.h"
-#include "table/TablicaIds.h"
+#include "table/WholeTableIds.h"
 #include "tests/support/Input.h"
 #include "tests/support/TableCounts.h"
 #include "tests/support/ZandorTest.h"
@@ -31,23 +31,17 @@ namespace {
 // "Новый день". '|' stands for a tab.
 constexpr const char* kDayBefore[] = {
     "# 20:00:00|Запуск|MK||Крючок",  // mark 1
-    "20:00:05|Поплавок поймал Карпа 2 кг",
-    "20:00:06|Крючок поймал Карпа 1 кг",
+    "20:00:05|Поплавок поймал Карпа 2 кг", "20:00:06|Крючок поймал Карпа 1 кг",
     "# 21:00:00|Очистить|MB||Крючок",  // mark 2: ends at mark 3
-    "21:00:05|Леска поймал Карпа 3 кг",
-    "21:00:07|Поплавок поймал Окуня 500 грамм",
+    "21:00:05|Леска поймал Карпа 3 кг",    "21:00:07|Поплавок поймал Окуня 500 грамм",
     "21:00:09|Крючок поймал Окуня 4,5 кг",
     "# 22:00:00|Режим|KB|Карпа|Крючок",  // mark 3: runs on past midnight
-    "22:00:01|Леска поймал Окуня 4 кг",
-    "damaged, passed over",
-    "22:00:02|Блесна поймал Карпа 1,5 кг",
-    "# 22:30:00|Смена ника|KB|Карпа|Донка",
-    "23:59:58|Донка поймал Карпа 2 кг",
-    "# 23:59:59|Статистика выключена|KB|Карпа|Донка",
+    "22:00:01|Леска поймал Окуня 4 кг",    "damaged, passed over",
+    "22:00:02|Блесна поймал Карпа 1,5 кг", "# 22:30:00|Смена ника|KB|Карпа|Донка",
+    "23:59:58|Донка поймал Карпа 2 кг",    "# 23:59:59|Статистика выключена|KB|Карпа|Донка",
 };
 constexpr const char* kDayAfter[] = {
-    "# 00:00:00|Новый день|KB|Карпа|Донка",
-    "00:00:03|Блесна поймал Карпа 700 грамм",
+    "# 00:00:00|Новый день|KB|Карпа|Донка", "00:00:03|Блесна поймал Карпа 700 грамм",
     "00:01:00|Шнур поймал Карпа 3,2 кг",
     "# 00:10:00|Очистить|KB|Карпа|Донка",  // the next count
     "00:10:05|Фидер поймал Карпа 9 кг",
@@ -105,14 +99,14 @@ class PastCountTest : public GameAndZandorTest {
   void StartWithTheTable() {
     StartGame(L"Рыбалка");
     StartZandor();
-    SetText(app().MainControl(ids::kEdVashNick), "Крючок");
-    Click(app().MainControl(ids::kBtShowLog));
-    Command(app().Overlay(), ids::kPopMenuTable);
+    SetText(app().MainControl(ids::kNickBox), "Крючок");
+    Click(app().MainControl(ids::kStatsButton));
+    Command(app().Overlay(), ids::kMenuWholeTable);
     if (!WaitFor([&] { return Table() && IsWindowVisible(Table()); })) Fail("no table");
   }
 
-  HWND Table() const { return FindWindowW(ids::kTablicaClass, nullptr); }
-  HWND List() const { return GetDlgItem(Table(), ids::kLvTablica); }
+  HWND Table() const { return FindWindowW(ids::kWholeTableClass, nullptr); }
+  HWND List() const { return GetDlgItem(Table(), ids::kWholeTableList); }
 
   // "Прошлый счёт..." from the menu bar by keyboard (F10, Down, Enter), a
   // day and a mark chosen with the arrow keys, Enter. The time of the mark
@@ -203,7 +197,8 @@ TEST_F(PastCountTest, ShowsTheReplayToTheCountsEndAndGoesBackToTheLiveTable) {
 
   // The live count goes on underneath, unseen here.
   ASSERT_TRUE(game().PushLine("Поплавок поймал Карпа 2 кг"));
-  ASSERT_TRUE(WaitFor([&] { return Text(app().OverlayControl(ids::kLabel1)) == "Поплавок поймал 1 рыбы."; }));
+  ASSERT_TRUE(
+      WaitFor([&] { return Text(app().OverlayControl(ids::kPlace1Result)) == "Поплавок поймал 1 рыбы."; }));
   EXPECT_TRUE(Shows("Вся таблица — 2025-03-08, 22:00:00 Режим — строк не прочитано: 1", rows));
 
   EmptyTheClipboard();
@@ -227,7 +222,9 @@ TEST_F(PastCountTest, ShowsTheReplayToTheCountsEndAndGoesBackToTheLiveTable) {
   EXPECT_TRUE(WaitFor([&] {
     const auto live = ListRows(List());
     return Text(Table()) == "Вся таблица — MK" && live.size() == 1 && live[0][1] == "Поплавок";
-  })) << Text(Table()) << "\n" << RowsText(ListRows(List()));
+  })) << Text(Table())
+      << "\n"
+      << RowsText(ListRows(List()));
 }
 
 // Only the journal's own names are days: a sync tool's conflict copy is not;
@@ -278,7 +275,8 @@ TEST_F(PastCountTest, TheFeedIsReadWhileABigDayIsRead) {
   Press(VK_RETURN);
   ASSERT_TRUE(WaitFor([&] { return Text(reading) == "Читаю журнал…"; })) << "no sign of the read";
   ASSERT_TRUE(game().PushLine("Поплавок поймал Карпа 2 кг"));
-  EXPECT_TRUE(WaitFor([&] { return Text(app().OverlayControl(ids::kLabel1)) == "Поплавок поймал 1 рыбы."; }));
+  EXPECT_TRUE(
+      WaitFor([&] { return Text(app().OverlayControl(ids::kPlace1Result)) == "Поплавок поймал 1 рыбы."; }));
   EXPECT_EQ(Text(reading), "Читаю журнал…") << "the day was read before the feed";
 
   Press(VK_ESCAPE);
@@ -298,11 +296,11 @@ class PastCountWithoutJournalTest : public ZandorTest {};
 
 TEST_F(PastCountWithoutJournalTest, ThePlayerIsToldAndTheTableStays) {
   const Zandor app(folder());
-  Command(app.Overlay(), ids::kPopMenuTable);
+  Command(app.Overlay(), ids::kMenuWholeTable);
   HWND table = nullptr;
-  ASSERT_TRUE(
-      WaitFor([&] { return (table = FindWindowW(ids::kTablicaClass, nullptr)) && IsWindowVisible(table); }));
-  const HWND list = GetDlgItem(table, ids::kLvTablica);
+  ASSERT_TRUE(WaitFor(
+      [&] { return (table = FindWindowW(ids::kWholeTableClass, nullptr)) && IsWindowVisible(table); }));
+  const HWND list = GetDlgItem(table, ids::kWholeTableList);
   ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == table && FocusIn(table) == list; }));
 
   Press(VK_F10);

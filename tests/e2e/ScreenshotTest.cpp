@@ -268,7 +268,7 @@ TEST_F(ScreenshotTest, IncludesTheOverlayWhereItCoversTheGame) {
   // The game in front, then the statistics switched on (a posted click, which
   // leaves the game active): the overlay shows on top of the game.
   ActivateGame();
-  ClickWithoutFocus(ids::kBtShowLog);
+  ClickWithoutFocus(ids::kStatsButton);
   ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(app().Overlay()) != FALSE; }));
   ASSERT_EQ(GetForegroundWindow(), game().Window());
   const RECT overlay = Rect(app().Overlay());
@@ -325,7 +325,7 @@ TEST_F(ScreenshotTest, MinimisedWindowInFrontIsNotCaptured) {
   }));
   PostWinUp();
   // Handled after the hot key, and inside the dialog's loop if one opened.
-  ClickWithoutFocus(ids::kBtShowLog);
+  ClickWithoutFocus(ids::kStatsButton);
   ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(app().Overlay()) != FALSE; }));
   EXPECT_TRUE(app().process().Windows(L"#32770").empty());
 }
@@ -359,7 +359,7 @@ TEST_F(ScreenshotTest, OtherHotKeyIdentifiersDoNothing) {
   PostWinUp(2);
   // A click posted after it is handled after it: once the overlay shows,
   // the hot key message has been dealt with.
-  ClickWithoutFocus(ids::kBtShowLog);
+  ClickWithoutFocus(ids::kStatsButton);
   ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(app().Overlay()) != FALSE; }));
   EXPECT_TRUE(app().process().Windows(L"#32770").empty());
 }

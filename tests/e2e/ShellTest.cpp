@@ -10,7 +10,7 @@
 #include <string>
 
 #include "app/MainIds.h"
-#include "overlay/UlovIds.h"
+#include "overlay/OverlayIds.h"
 #include "tests/support/Input.h"
 #include "tests/support/ZandorTest.h"
 
@@ -22,7 +22,7 @@ using ShellTest = ZandorTest;
 TEST_F(ShellTest, FirstStartUsesDefaultsAndFirstCloseCreatesKeyIni) {
   Zandor app(folder());
   EXPECT_EQ(TopLeft(app.Main()), std::pair(100L, 100L));
-  EXPECT_EQ(Text(app.MainControl(ids::kEdVashNick)), "NewName");
+  EXPECT_EQ(Text(app.MainControl(ids::kNickBox)), "NewName");
   EXPECT_EQ(TopLeft(app.Overlay()), std::pair(10L, 10L));
   EXPECT_FALSE(IsWindowVisible(app.Overlay()));
   EXPECT_EQ(folder().ReadIni(), std::nullopt) << "nothing is written at start";
@@ -71,20 +71,20 @@ TEST_F(ShellTest, WindowsAreLaidOutAsDesigned) {
     RECT bounds;  // left, top, width, height at 96 DPI
   };
   const Control controls[] = {
-      {false, ids::kLbVashNick, "Ваш ник в игре", {38, 8, 0, 0}},
-      {false, ids::kEdVashNick, "NewName", {8, 27, 136, 21}},
-      {false, ids::kBtShowLog, "Показать статистику", {8, 54, 137, 25}},
-      {true, ids::kLb1, "Условие: Поймать", {12, 9, 0, 0}},
-      {true, ids::kEdit1, "Карпа", {109, 5, 160, 21}},
-      {true, ids::kComboBox1, "MK", {274, 5, 41, 0}},
-      {true, ids::kLb2, "Ваш улов:", {8, 28, 0, 0}},
-      {true, ids::kLbVash, "", {62, 28, 0, 0}},
-      {true, ids::kLb3, "1 место:", {16, 43, 0, 0}},
-      {true, ids::kLabel1, "", {62, 43, 0, 0}},
-      {true, ids::kLb4, "2 место:", {16, 60, 0, 0}},
-      {true, ids::kLabel2, "", {62, 60, 0, 0}},
-      {true, ids::kLb5, "3 место:", {16, 77, 0, 0}},
-      {true, ids::kLabel3, "", {62, 77, 0, 0}},
+      {false, ids::kNickCaption, "Ваш ник в игре", {38, 8, 0, 0}},
+      {false, ids::kNickBox, "NewName", {8, 27, 136, 21}},
+      {false, ids::kStatsButton, "Показать статистику", {8, 54, 137, 25}},
+      {true, ids::kConditionLabel, "Условие: Поймать", {12, 9, 0, 0}},
+      {true, ids::kFishBox, "Карпа", {109, 5, 160, 21}},
+      {true, ids::kModeList, "MK", {274, 5, 41, 0}},
+      {true, ids::kOwnCaption, "Ваш улов:", {8, 28, 0, 0}},
+      {true, ids::kOwnResult, "", {62, 28, 0, 0}},
+      {true, ids::kPlace1Caption, "1 место:", {16, 43, 0, 0}},
+      {true, ids::kPlace1Result, "", {62, 43, 0, 0}},
+      {true, ids::kPlace2Caption, "2 место:", {16, 60, 0, 0}},
+      {true, ids::kPlace2Result, "", {62, 60, 0, 0}},
+      {true, ids::kPlace3Caption, "3 место:", {16, 77, 0, 0}},
+      {true, ids::kPlace3Result, "", {62, 77, 0, 0}},
   };
   for (const Control& c : controls) {
     SCOPED_TRACE(testing::Message() << "control " << c.id);
@@ -105,8 +105,8 @@ TEST_F(ShellTest, WindowsAreLaidOutAsDesigned) {
     }
   }
 
-  EXPECT_FALSE(IsWindowEnabled(app.OverlayControl(ids::kEdit1)));
-  HWND comboBox = app.OverlayControl(ids::kComboBox1);
+  EXPECT_FALSE(IsWindowEnabled(app.OverlayControl(ids::kFishBox)));
+  HWND comboBox = app.OverlayControl(ids::kModeList);
   EXPECT_EQ(Items(comboBox), (std::vector<std::string>{"MK", "MB", "KB"}));
   EXPECT_EQ(Style(comboBox) & 3, CBS_DROPDOWNLIST);
 }
@@ -120,13 +120,13 @@ TEST_F(ShellTest, TypedNicknameComesBackUnderAnyAnsiCodePage) {
   }
   {
     Zandor app(folder());
-    SetText(app.MainControl(ids::kEdVashNick), "Крючок");
+    SetText(app.MainControl(ids::kNickBox), "Крючок");
     app.Close();
     ASSERT_TRUE(app.WaitExit());
   }
   EXPECT_EQ(folder().ReadIni(), KeyIni(10, 10, 100, 100, GetACP() == CP_UTF8 ? "Крючок" : Cp1251("Крючок")));
   Zandor app(folder());
-  EXPECT_EQ(Text(app.MainControl(ids::kEdVashNick)), "Крючок");
+  EXPECT_EQ(Text(app.MainControl(ids::kNickBox)), "Крючок");
 }
 
 TEST_F(ShellTest, StoredPlacesAndNicknameComeBackAndTheCloseSavesTheCurrentOnes) {
@@ -134,14 +134,14 @@ TEST_F(ShellTest, StoredPlacesAndNicknameComeBackAndTheCloseSavesTheCurrentOnes)
   Zandor app(folder());
   EXPECT_EQ(TopLeft(app.Main()), std::pair(250L, 200L));
   EXPECT_EQ(TopLeft(app.Overlay()), std::pair(400L, 300L));
-  EXPECT_EQ(Text(app.MainControl(ids::kEdVashNick)), "Angler");
+  EXPECT_EQ(Text(app.MainControl(ids::kNickBox)), "Angler");
 
   MoveTo(app.Main(), 260, 210);
-  HWND showLog = app.MainControl(ids::kBtShowLog);
+  HWND showLog = app.MainControl(ids::kStatsButton);
   Click(showLog);
   MoveTo(app.Overlay(), 410, 320);
   Click(showLog);  // the hidden overlay keeps the place where it was last
-  SetText(app.MainControl(ids::kEdVashNick), "Щука");
+  SetText(app.MainControl(ids::kNickBox), "Щука");
 
   app.Close();
   ASSERT_TRUE(app.WaitExit());
@@ -209,7 +209,7 @@ TEST_P(NicknameTest, IsReadFromKeyIniAndWrittenBack) {
   const NickCase& c = GetParam();
   folder().WriteIni(c.stored);
   Zandor app(folder());
-  EXPECT_EQ(Text(app.MainControl(ids::kEdVashNick)), c.shown);
+  EXPECT_EQ(Text(app.MainControl(ids::kNickBox)), c.shown);
 
   app.Close();
   ASSERT_TRUE(app.WaitExit());
@@ -280,8 +280,8 @@ TEST_F(ShellTest, RefusedWriteAtCloseKeepsTheProgramRunningUntilTheFileIsFree) {
   PressOk(box);
   EXPECT_TRUE(app.process().Running());
   EXPECT_TRUE(IsWindowVisible(app.Main()));
-  SetText(app.MainControl(ids::kEdVashNick), "Второй");
-  Click(app.MainControl(ids::kBtShowLog));
+  SetText(app.MainControl(ids::kNickBox), "Второй");
+  Click(app.MainControl(ids::kStatsButton));
   EXPECT_TRUE(IsWindowVisible(app.Overlay())) << "the program goes on working";
 
   lock.Release();
@@ -292,8 +292,8 @@ TEST_F(ShellTest, RefusedWriteAtCloseKeepsTheProgramRunningUntilTheFileIsFree) {
 
 TEST_F(ShellTest, KeyboardMovesBetweenTheControlsLikeADialog) {
   Zandor app(folder());
-  HWND showLog = app.MainControl(ids::kBtShowLog);
-  HWND nick = app.MainControl(ids::kEdVashNick);
+  HWND showLog = app.MainControl(ids::kStatsButton);
+  HWND nick = app.MainControl(ids::kNickBox);
   ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == app.Main(); }));
   EXPECT_TRUE(WaitFor([&] { return FocusIn(app.Main()) == showLog; }))
       << "the first control in the tab order";
@@ -371,7 +371,7 @@ TEST_P(FolderTest, NamedOutsideTheCodePageKeepsTheSettingsBesideTheProgram) {
   Zandor app(odd);
   EXPECT_EQ(TopLeft(app.Main()), std::pair(250L, 200L));
   EXPECT_EQ(TopLeft(app.Overlay()), std::pair(400L, 300L));
-  EXPECT_EQ(Text(app.MainControl(ids::kEdVashNick)), "Щука");
+  EXPECT_EQ(Text(app.MainControl(ids::kNickBox)), "Щука");
 
   MoveTo(app.Main(), 260, 210);
   {
@@ -403,13 +403,13 @@ TEST_F(ShellTest, SecondCopyReportsTheTakenHotKeyAndRunsOn) {
 
   PressOk(box);
   second.WaitReady();
-  HWND showLog = second.MainControl(ids::kBtShowLog);
+  HWND showLog = second.MainControl(ids::kStatsButton);
   Click(showLog);
   EXPECT_TRUE(IsWindowVisible(second.Overlay()));
   EXPECT_EQ(Text(showLog), "Спрятать статистику");
 
   // Both copies share key.ini; the one closed last decides.
-  SetText(second.MainControl(ids::kEdVashNick), "Second");
+  SetText(second.MainControl(ids::kNickBox), "Second");
   second.Close();
   ASSERT_TRUE(second.WaitExit());
   EXPECT_EQ(folder().ReadIni(), KeyIni(10, 10, 100, 100, "Second"));

@@ -15,8 +15,8 @@
 
 #include "app/MainIds.h"
 #include "journal/JournalText.h"
-#include "overlay/UlovIds.h"
-#include "table/TablicaIds.h"
+#include "overlay/OverlayIds.h"
+#include "table/WholeTableIds.h"
 #include "tests/support/Input.h"
 #include "tests/support/TableCounts.h"
 #include "tests/support/ZandorTest.h"
@@ -74,9 +74,9 @@ class TablicaTest : public GameAndZandorTest {
   // The player of `copy` types the nickname, picks the mode and switches the
   // statistics on.
   static void Count(const Zandor& copy, int mode) {
-    SetText(copy.MainControl(ids::kEdVashNick), kNick);
-    SelectItem(copy.OverlayControl(ids::kComboBox1), mode);
-    Click(copy.MainControl(ids::kBtShowLog));
+    SetText(copy.MainControl(ids::kNickBox), kNick);
+    SelectItem(copy.OverlayControl(ids::kModeList), mode);
+    Click(copy.MainControl(ids::kStatsButton));
   }
 
   // `written` in the day's file, then the file held without sharing (as a
@@ -88,7 +88,7 @@ class TablicaTest : public GameAndZandorTest {
     }
     auto held = std::make_unique<FileLock>(JournalFile());
     if (!game().PushLine(waiting) ||
-        !WaitFor([&] { return Text(app().MainControl(ids::kLbStatus)) == "Журнал не пишется (1)"; })) {
+        !WaitFor([&] { return Text(app().MainControl(ids::kStatusLabel)) == "Журнал не пишется (1)"; })) {
       Fail("not waiting: " + waiting);
     }
     return held;
@@ -112,10 +112,10 @@ class TablicaTest : public GameAndZandorTest {
   // `copy`); its window.
   HWND OpenTable(const Zandor* copy = nullptr) const {
     const Zandor& of = copy ? *copy : app();
-    Command(of.Overlay(), ids::kPopMenuTable);
+    Command(of.Overlay(), ids::kMenuWholeTable);
     HWND table = nullptr;
     if (!WaitFor(
-            [&] { return (table = of.process().Window(ids::kTablicaClass)) && IsWindowVisible(table); })) {
+            [&] { return (table = of.process().Window(ids::kWholeTableClass)) && IsWindowVisible(table); })) {
       throw std::runtime_error("no table window");
     }
     return table;
@@ -187,7 +187,7 @@ TEST_P(TablicaModeTest, RowsAreTheJournalsReplay) {
   const HWND table = OpenTable();
   ASSERT_TRUE(Play(lines));
 
-  const HWND list = GetDlgItem(table, ids::kLvTablica);
+  const HWND list = GetDlgItem(table, ids::kWholeTableList);
   EXPECT_TRUE(ShowsTheReplay(list));
   EXPECT_GT(ListRows(list).size(), 3u) << "more than the overlay's top three";
   EXPECT_EQ(Text(table), GetParam().title);
@@ -205,7 +205,7 @@ TEST_F(TablicaTest, KeepsTheSelectionThroughUpdatesAndCopiesIt) {
   Start(0, first);
   ASSERT_TRUE(Play(first));
   const HWND table = OpenTable();
-  const HWND list = GetDlgItem(table, ids::kLvTablica);
+  const HWND list = GetDlgItem(table, ids::kWholeTableList);
   ASSERT_TRUE(WaitFor([&] { return ListRows(list).size() == 3; }));
 
   // The hand picks the second row.
@@ -268,14 +268,14 @@ TEST_F(TablicaTest, ALockedDayFileLosesNoLine) {
   const std::vector<std::string> lines = {"Поплавок поймал Карпа 2 кг", "Леска поймал Карпа 3 кг",
                                           "Поплавок поймал Карпа 1 кг", "Блесна поймал Окуня 1 кг"};
   Start(0);
-  const HWND list = GetDlgItem(OpenTable(), ids::kLvTablica);
+  const HWND list = GetDlgItem(OpenTable(), ids::kWholeTableList);
   ASSERT_TRUE(game().PushLine(lines[0]));
   ASSERT_TRUE(
       WaitFor([&] { return ReadBytes(JournalFile()).value_or("").find(lines[0]) != std::string::npos; }));
 
   // Opened with no sharing, as such programs open it.
   FileLock held(JournalFile());
-  const HWND status = app().MainControl(ids::kLbStatus);
+  const HWND status = app().MainControl(ids::kStatusLabel);
   for (size_t i = 1; i < lines.size(); ++i) {
     ASSERT_TRUE(game().PushLine(lines[i]));
     const std::string waiting = "Журнал не пишется (" + std::to_string(i) + ")";
@@ -337,7 +337,7 @@ TEST_F(TablicaTest, ADayFileWithoutALastLineBreakGetsOneBeforeTheNextLine) {
 TEST_F(TablicaTest, ACountPastMidnightReplaysFromEitherDay) {
   if (BuiltStats().empty()) GTEST_SKIP() << "this build has no zandor-stats";
   StartWithClock(L"2026-12-17 23:59:57", 1);  // MB: by the heaviest catch
-  const HWND list = GetDlgItem(OpenTable(), ids::kLvTablica);
+  const HWND list = GetDlgItem(OpenTable(), ids::kWholeTableList);
   const std::wstring before = JournalFolder() + L"\\2026-12-17.txt";
   const std::wstring after = JournalFolder() + L"\\2026-12-18.txt";
 
@@ -380,8 +380,8 @@ TEST_P(TablicaIdleCopyTest, CostsTheCountingCopyNoLine) {
   Zandor other(folder());
   const Zandor& idle = idleFirst ? app() : other;
   const Zandor& counting = idleFirst ? other : app();
-  SetText(idle.MainControl(ids::kEdVashNick), "Садок");
-  LeaveBox(idle.MainControl(ids::kEdVashNick));
+  SetText(idle.MainControl(ids::kNickBox), "Садок");
+  LeaveBox(idle.MainControl(ids::kNickBox));
   Count(counting, 0);
   // Every catch once in the journal ...
   std::string journal;
@@ -396,8 +396,8 @@ TEST_P(TablicaIdleCopyTest, CostsTheCountingCopyNoLine) {
   // ... and in the day's file: the idle copy took no copy's number.
   EXPECT_TRUE(OnceInOrder(ReadBytes(DayFile(1)).value_or(""), lines));
   EXPECT_EQ(DayFile(2), L"") << "the idle copy wrote no line but holds copy 1";
-  EXPECT_EQ(Text(counting.MainControl(ids::kLbStatus)), "");
-  EXPECT_EQ(Text(idle.MainControl(ids::kLbStatus)), "");
+  EXPECT_EQ(Text(counting.MainControl(ids::kStatusLabel)), "");
+  EXPECT_EQ(Text(idle.MainControl(ids::kStatusLabel)), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Tablica, TablicaIdleCopyTest, testing::Bool(), [](const auto& info) {
@@ -423,8 +423,8 @@ TEST_F(TablicaTest, ALockFileHeldByAnotherProgramCostsNoLine) {
         << journal;
   }
   EXPECT_TRUE(OnceInOrder(journal, lines));
-  EXPECT_TRUE(WaitFor([&] { return Text(app().MainControl(ids::kLbStatus)) == "Журнал копии 2"; }))
-      << Text(app().MainControl(ids::kLbStatus));
+  EXPECT_TRUE(WaitFor([&] { return Text(app().MainControl(ids::kStatusLabel)) == "Журнал копии 2"; }))
+      << Text(app().MainControl(ids::kStatusLabel));
 }
 
 // Two copies in one folder, both counting, each in a mode of its own: the
@@ -440,8 +440,8 @@ TEST_F(TablicaTest, TwoCountingCopiesEachJournalEveryCatchInFilesOfTheirOwn) {
   ASSERT_TRUE(WaitFor([&] { return !ReadBytes(DayFile(1)).value_or("").empty(); }));
   Zandor second(folder());
   Count(second, 1);  // MB
-  EXPECT_TRUE(WaitFor([&] { return Text(second.MainControl(ids::kLbStatus)) == "Журнал копии 2"; }))
-      << Text(second.MainControl(ids::kLbStatus));
+  EXPECT_TRUE(WaitFor([&] { return Text(second.MainControl(ids::kStatusLabel)) == "Журнал копии 2"; }))
+      << Text(second.MainControl(ids::kStatusLabel));
   for (const std::string& line : lines) {
     ASSERT_TRUE(game().PushLine(line));
     ASSERT_TRUE(WaitFor([&] {
@@ -451,11 +451,11 @@ TEST_F(TablicaTest, TwoCountingCopiesEachJournalEveryCatchInFilesOfTheirOwn) {
   }
   EXPECT_TRUE(OnceInOrder(ReadBytes(DayFile(1)).value_or(""), lines));
   EXPECT_TRUE(OnceInOrder(ReadBytes(DayFile(2)).value_or(""), lines));
-  EXPECT_EQ(Text(app().MainControl(ids::kLbStatus)), "");
-  EXPECT_EQ(Text(second.MainControl(ids::kLbStatus)), "Журнал копии 2");
+  EXPECT_EQ(Text(app().MainControl(ids::kStatusLabel)), "");
+  EXPECT_EQ(Text(second.MainControl(ids::kStatusLabel)), "Журнал копии 2");
 
-  const HWND firstList = GetDlgItem(OpenTable(), ids::kLvTablica);
-  const HWND secondList = GetDlgItem(OpenTable(&second), ids::kLvTablica);
+  const HWND firstList = GetDlgItem(OpenTable(), ids::kWholeTableList);
+  const HWND secondList = GetDlgItem(OpenTable(&second), ids::kWholeTableList);
   std::string replayed;
   EXPECT_TRUE(WaitFor([&] { return RowsText(ListRows(firstList)) == (replayed = Replayed(DayFile(1))); }))
       << RowsText(ListRows(firstList)) << "copy 1's file gives:\n"
@@ -523,8 +523,8 @@ TEST_P(TablicaSessionEndTest, KeepsTheNicknameAndLosesNoLineUnsaid) {
   }
 
   StartZandor();
-  EXPECT_EQ(Text(app().MainControl(ids::kEdVashNick)), kNick);
-  Click(app().MainControl(ids::kBtShowLog));
+  EXPECT_EQ(Text(app().MainControl(ids::kNickBox)), kNick);
+  Click(app().MainControl(ids::kStatsButton));
   ASSERT_TRUE(game().PushLine(later));
   std::string text;
   ASSERT_TRUE(WaitFor([&] {
@@ -581,13 +581,13 @@ TEST_F(TablicaTest, TheOverlayStillWorksWhileTheClosingBoxIsUp) {
 
   app().Close();
   const HWND box = app().process().WaitMessageBox();
-  PostCommand(app().Overlay(), ids::kPopMenuClear);
-  EXPECT_TRUE(WaitFor([&] { return Text(app().OverlayControl(ids::kLabel1)).empty(); }));
-  const HWND modes = app().OverlayControl(ids::kComboBox1);
+  PostCommand(app().Overlay(), ids::kMenuClear);
+  EXPECT_TRUE(WaitFor([&] { return Text(app().OverlayControl(ids::kPlace1Result)).empty(); }));
+  const HWND modes = app().OverlayControl(ids::kModeList);
   PickWithTheMouse(app(), modes, 1);
   EXPECT_TRUE(WaitFor([&] { return Text(modes) == "MB"; })) << Text(modes);
   EmptyTheClipboard();
-  PostCommand(app().Overlay(), ids::kPopMenuCopy);
+  PostCommand(app().Overlay(), ids::kMenuCopy);
   EXPECT_TRUE(WaitFor([&] { return !ClipboardText().value_or("").empty(); })) << "nothing copied";
   ASSERT_TRUE(app().process().Running());
   ASSERT_EQ(app().process().FindMessageBox(), box);
@@ -604,12 +604,14 @@ TEST_F(TablicaTest, TheOverlayStillWorksWhileTheClosingBoxIsUp) {
 TEST_F(TablicaTest, ANicknameChangeIsReplayed) {
   if (BuiltStats().empty()) GTEST_SKIP() << "this build has no zandor-stats";
   Start(0);
-  const HWND own = app().OverlayControl(ids::kLbVash);
+  const HWND own = app().OverlayControl(ids::kOwnResult);
   ASSERT_TRUE(game().PushLine("Ёрш поймал Карпа 2 кг"));
-  ASSERT_TRUE(WaitFor([&] { return Text(app().OverlayControl(ids::kLabel1)) == "Ёрш поймал 1 рыбы."; }));
-  SetText(app().MainControl(ids::kEdVashNick), "Ёрш");
+  ASSERT_TRUE(
+      WaitFor([&] { return Text(app().OverlayControl(ids::kPlace1Result)) == "Ёрш поймал 1 рыбы."; }));
+  SetText(app().MainControl(ids::kNickBox), "Ёрш");
   ASSERT_TRUE(game().PushLine("Ёрш поймал Леща 1 кг"));
-  ASSERT_TRUE(WaitFor([&] { return Text(app().OverlayControl(ids::kLabel1)) == "Ёрш поймал 2 рыбы."; }));
+  ASSERT_TRUE(
+      WaitFor([&] { return Text(app().OverlayControl(ids::kPlace1Result)) == "Ёрш поймал 2 рыбы."; }));
   ASSERT_TRUE(WaitFor([&] { return Text(own) == "Ёрш поймал 1 рыбы."; })) << Text(own);
 
   std::string replayed;

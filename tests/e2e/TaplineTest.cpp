@@ -1,5 +1,5 @@
 // The input-hook library with real input: this process stands in for Zandor
-// (a window of class TfrmZandorMain on a thread of its own, Tapline.dll loaded
+// (a window of class MainWindow on a thread of its own, Tapline.dll loaded
 // and switched on) and holds a window that passes the game test, so that it
 // sees what the game receives; xdotool types and clicks on the Xvfb display
 // as a player's hands would.

@@ -11,7 +11,7 @@
 #include <tuple>
 
 #include "feed/FeedChange.h"
-#include "stats/uFishCount.h"
+#include "stats/CatchTable.h"
 
 namespace zandor::feedmodel {
 namespace {
@@ -34,8 +34,8 @@ constexpr char kNick[] = "A";
 // The lines in the feed before the run: counted when the statistics first go
 // on, but promised nothing.
 std::string EarlierText(int window, int k) {
-  return std::string(window == 0 ? "Old" : "Other") + std::to_string(k) + " caught 0," + std::to_string(k + 1) +
-         " kg!";
+  return std::string(window == 0 ? "Old" : "Other") + std::to_string(k) + " caught 0," +
+         std::to_string(k + 1) + " kg!";
 }
 // The four lines a blank may come back with.
 std::string NewText(int serial) { return "New" + std::to_string(serial) + " caught 0,5 kg!"; }
@@ -94,10 +94,9 @@ struct Instance {
 struct Game {
   std::vector<Instance> instances;
   // Per window and label: the instance shown (-1: the label is empty).
-  std::array<std::array<Timeline<int>, 4>, 2> labels{{{Timeline<int>(-1), Timeline<int>(-1), Timeline<int>(-1),
-                                                       Timeline<int>(-1)},
-                                                      {Timeline<int>(-1), Timeline<int>(-1), Timeline<int>(-1),
-                                                       Timeline<int>(-1)}}};
+  std::array<std::array<Timeline<int>, 4>, 2> labels{
+      {{Timeline<int>(-1), Timeline<int>(-1), Timeline<int>(-1), Timeline<int>(-1)},
+       {Timeline<int>(-1), Timeline<int>(-1), Timeline<int>(-1), Timeline<int>(-1)}}};
   Timeline<uintptr_t> handle{0x10010};  // of the first window
   std::vector<int64_t> first, top, last;
   // The four labels just before a catch's first write and just after its last.
@@ -194,7 +193,8 @@ class Writer {
     const int64_t from = std::max(b.atMicros, free_[0]);
     const int64_t at = WriteLabels(0, from, gaps, true, nullptr);
     if (b.replaced) {
-      for (int k = 3; k >= 0; --k) lists_[0].insert(lists_[0].begin(), NewInstance(NewText(newLines_ + k), -1));
+      for (int k = 3; k >= 0; --k)
+        lists_[0].insert(lists_[0].begin(), NewInstance(NewText(newLines_ + k), -1));
       newLines_ += 4;
     }
     free_[0] = WriteLabels(0, at + b.lengthMicros, gaps, false, nullptr);
@@ -278,7 +278,9 @@ class Reader {
     }
     return t;
   }
-  void Post(int64_t due, Msg msg, uint64_t generation = 0) { queue_.push({Free(due), seq_++, msg, generation}); }
+  void Post(int64_t due, Msg msg, uint64_t generation = 0) {
+    queue_.push({Free(due), seq_++, msg, generation});
+  }
   void ArmTick(int64_t now) {
     tickDue_ = Step(now + kTickMicros);
     ++tickGeneration_;
@@ -319,7 +321,7 @@ class Reader {
   // The product's state and code.
   FeedSettler settler_;
   RememberedTexts prev_;
-  TFish table_;
+  CatchTable table_;
   bool statsOn_ = false;
   int epoch_ = 0;
 
@@ -563,12 +565,11 @@ void Reader::CheckShown(const Counts& handed, Outcome& out) const {
                            std::to_string(e) + ", shown " + std::to_string(shown[e][text]) + " times");
     }
   }
-
 }
 
-  // The catch table holds what the last count handed over: an entry for each
-  // player, with their number of lines, and the user's own number (a table
-  // that lost a line shows here).
+// The catch table holds what the last count handed over: an entry for each
+// player, with their number of lines, and the user's own number (a table
+// that lost a line shows here).
 void Reader::CheckTable(Outcome& out) const {
   std::map<std::string, int> perPlayer;
   int own = 0;
@@ -642,7 +643,9 @@ void Reader::CheckPromise(const Counts& handed, Outcome& out) const {
     const int w = s_.catches[c].window;
     // The catches of the same window written just before and after it.
     std::optional<size_t> before, after;
-    const auto earlier = [&](size_t a, size_t b) { return std::tie(game_.first[a], a) < std::tie(game_.first[b], b); };
+    const auto earlier = [&](size_t a, size_t b) {
+      return std::tie(game_.first[a], a) < std::tie(game_.first[b], b);
+    };
     for (size_t d = 0; d < s_.catches.size(); ++d) {
       if (s_.catches[d].window != w || d == c) continue;
       if (earlier(d, c) && (!before || earlier(*before, d))) before = d;
@@ -663,8 +666,8 @@ void Reader::CheckPromise(const Counts& handed, Outcome& out) const {
     const bool repeat = changesNothing(c) || (after && changesNothing(*after));
     // A read held up between its labels may fall across a write and need
     // another: the catch stays on top as much longer as three hold-ups.
-    const int64_t onTop =
-        (repeat ? kPromiseRepeatTopMicros : kPromiseTopMicros) + stall + 3 * std::max<int64_t>(s_.holdUps.maxMicros, 0);
+    const int64_t onTop = (repeat ? kPromiseRepeatTopMicros : kPromiseTopMicros) + stall +
+                          3 * std::max<int64_t>(s_.holdUps.maxMicros, 0);
     const bool heldUpLittle = s_.holdUps.maxMicros <= 1'000 ||
                               (s_.holdUps.maxMicros <= kPromiseHoldUpMicros && s_.holdUps.oneIn >= 10);
     bool kept = from >= s_.startMicros + kTickMicros && stall <= kPromiseStallMicros && heldUpLittle;
@@ -687,9 +690,10 @@ void Reader::CheckPromise(const Counts& handed, Outcome& out) const {
     kept = kept && seenAt(game_.first[c], w) && seenAt(game_.last[c] + kPromiseQuietMicros, w);
     if (!kept && !s_.countAll) continue;
     ++out.promised;
-    const int e = static_cast<int>(std::upper_bound(epochStarts_.begin(), epochStarts_.end(), game_.first[c]) -
-                                   epochStarts_.begin()) -
-                  1;
+    const int e =
+        static_cast<int>(std::upper_bound(epochStarts_.begin(), epochStarts_.end(), game_.first[c]) -
+                         epochStarts_.begin()) -
+        1;
     ++promised[e][CatchText(s_.catches[c].text)];
   }
   for (int e = 0; e < counts; ++e) {

@@ -13,7 +13,7 @@
 #include "journal/JournalText.h"
 #include "journal/JournalWriter.h"
 #include "stats/RankingMode.h"
-#include "stats/uFishCount.h"
+#include "stats/CatchTable.h"
 
 namespace zandor::journalmodel {
 namespace {
@@ -433,7 +433,7 @@ int RunOfLine(const std::string& feedLine) {
   return (feedLine[comma + 1] - '0') * 10 + (feedLine[comma + 2] - '0');
 }
 
-std::string Standings(const TFish& table) {
+std::string Standings(const CatchTable& table) {
   std::string text = table.OwnText();
   for (int32_t i = 0; i < table.Count(); ++i) text += " | " + table.EntryText(i);
   return text;
@@ -468,7 +468,7 @@ void World::CheckReplays() {
         journal::ReplayJournal(journal::ParseJournals(texts).entries);
     // Lines lost beyond the store: the count it showed is not all there.
     if (replay && replay->lostLines > 0) continue;
-    TFish shown;
+    CatchTable shown;
     shown.SetCountMode(!run->modeMb);
     shown.SetFishFilter(kAnyFishFilter);
     shown.SetNick(run->nick);

@@ -36,9 +36,9 @@
 
 #include "app/MainIds.h"
 #include "journal/JournalText.h"
-#include "overlay/UlovIds.h"
+#include "overlay/OverlayIds.h"
 #include "stats/Cp1251.h"
-#include "stats/uFishCount.h"
+#include "stats/CatchTable.h"
 #include "tests/support/Harness.h"
 #include "tests/support/SimGame.h"
 
@@ -386,8 +386,8 @@ int Run(const Args& args) {
   const Footprint bare = MedianOf(bareRuns), zandor = MedianOf(zandorRuns);
   Zandor app(folder);
 
-  SetText(app.MainControl(ids::kEdVashNick), kNick);
-  Click(app.MainControl(ids::kBtShowLog));
+  SetText(app.MainControl(ids::kNickBox), kNick);
+  Click(app.MainControl(ids::kStatsButton));
   game.Mark("START");
   game.Resume();
 
@@ -408,8 +408,9 @@ int Run(const Args& args) {
     const std::wstring linesFile = folder.Root() + L"\\since-clear.txt";
     WriteBytes(linesFile, linesText);
     const Texts expected = StatsTexts(linesFile, mode);
-    const Texts shown = {Text(app.OverlayControl(ids::kLbVash)), Text(app.OverlayControl(ids::kLabel1)),
-                         Text(app.OverlayControl(ids::kLabel2)), Text(app.OverlayControl(ids::kLabel3))};
+    const Texts shown = {
+        Text(app.OverlayControl(ids::kOwnResult)), Text(app.OverlayControl(ids::kPlace1Result)),
+        Text(app.OverlayControl(ids::kPlace2Result)), Text(app.OverlayControl(ids::kPlace3Result))};
     const char* names[] = {"own", "1", "2", "3"};
     for (int i = 0; i < 4; ++i) {
       const bool same = Figure(shown[i], mode) == Figure(expected[i], mode) && Figure(shown[i], mode) >= 0;
@@ -447,9 +448,9 @@ int Run(const Args& args) {
       earlierMiscounts += before.miscounts;
       if (action % 2 == 0) {
         mode = kModes[(action / 2 + 1) % 3];
-        SelectItem(app.OverlayControl(ids::kComboBox1), (action / 2 + 1) % 3);
+        SelectItem(app.OverlayControl(ids::kModeList), (action / 2 + 1) % 3);
       } else {
-        Command(app.Overlay(), ids::kPopMenuClear);
+        Command(app.Overlay(), ids::kMenuClear);
       }
       game.Mark("CLEAR " + mode);
       MoveTo(app.Main(), 900 + action % 5 * 20, 150 + action % 3 * 20);

@@ -9,7 +9,7 @@
 #include <commctrl.h>
 
 #include "app/MainIds.h"
-#include "overlay/UlovIds.h"
+#include "overlay/OverlayIds.h"
 
 namespace zandor::e2e {
 namespace {
@@ -517,7 +517,7 @@ void Zandor::WaitReady() {
       PressOk(box);
     }
     main_ = process_.Window(ids::kMainClass);
-    overlay_ = process_.Window(ids::kUlovClass);
+    overlay_ = process_.Window(ids::kOverlayClass);
     return main_ && IsWindowVisible(main_) && overlay_;
   });
   if (!process_.Running()) Fail("Zandor.exe ended during start-up");

@@ -30,11 +30,11 @@ double ParseWeight(std::string_view line);
 // digits, at least one digit or the comma. Throws EConvertError otherwise.
 double StrToFloatComma(std::string_view text);
 
-class TFish {
+class CatchTable {
  public:
   static constexpr int kSlots = 30;
 
-  TFish();
+  CatchTable();
 
   void Clear();
   void SetNick(std::string_view nick);

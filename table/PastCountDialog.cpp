@@ -1,4 +1,4 @@
-#include "uPastCount.h"
+#include "PastCountDialog.h"
 
 #include <commctrl.h>
 
@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "TablicaIds.h"
+#include "WholeTableIds.h"
 #include "journal/JournalFiles.h"
 #include "journal/JournalText.h"
 #include "journal/PastCount.h"
@@ -121,9 +121,9 @@ class TReader {
   WPARAM number_ = 0;
 };
 
-class TFrmPastCount : public win::Form {
+class PastCountDialog : public win::Form {
  public:
-  explicit TFrmPastCount(std::vector<journal::DayFile> days) : Form(kForm), days_(std::move(days)) {}
+  explicit PastCountDialog(std::vector<journal::DayFile> days) : Form(kForm), days_(std::move(days)) {}
   void Create(HWND owner) { Form::Create(owner); }
 
   std::optional<PastCount> result;
@@ -149,7 +149,7 @@ class TFrmPastCount : public win::Form {
   TReader reader_;
 };
 
-void TFrmPastCount::FormCreate() {
+void PastCountDialog::FormCreate() {
   const HWND list = Control(kLvMarks);
   ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT);
   int index = 0;
@@ -177,7 +177,7 @@ void TFrmPastCount::FormCreate() {
 
 // The chosen day's marks, read on the reader's thread: a day may be tens of
 // megabytes, and the feed is read on this one.
-void TFrmPastCount::LbDayChange() {
+void PastCountDialog::LbDayChange() {
   ListView_DeleteAllItems(Control(kLvMarks));
   marks_.clear();
   reader_.Stop();
@@ -191,7 +191,7 @@ void TFrmPastCount::LbDayChange() {
 }
 
 // The chosen day's marks, the one offered first selected.
-void TFrmPastCount::MarksRead(const std::vector<journal::Entry>& marks) {
+void PastCountDialog::MarksRead(const std::vector<journal::Entry>& marks) {
   const HWND list = Control(kLvMarks);
   for (const journal::Entry& entry : marks) {
     const journal::Mark& mark = *entry.mark;
@@ -214,7 +214,7 @@ void TFrmPastCount::MarksRead(const std::vector<journal::Entry>& marks) {
 // The count from the chosen mark to its end, read in one pass on the
 // reader's thread: the chosen day's file, then the same copy's next days
 // while each goes on with the count (past midnight). Esc stops it.
-void TFrmPastCount::BtOpenClick() {
+void PastCountDialog::BtOpenClick() {
   const int day = ChosenDay();
   const int mark = ListView_GetNextItem(Control(kLvMarks), -1, LVNI_SELECTED);
   if (day < 0 || mark < 0) return;
@@ -227,13 +227,13 @@ void TFrmPastCount::BtOpenClick() {
   });
 }
 
-void TFrmPastCount::CountRead(journal::Replay& replay) {
+void PastCountDialog::CountRead(journal::Replay& replay) {
   result = PastCount{std::move(replay.table), countName_,
                      replay.malformedLines + static_cast<int64_t>(replay.skipped.size()), replay.lostLines};
   EndModal();
 }
 
-void TFrmPastCount::ReadEnded(WPARAM number) {
+void PastCountDialog::ReadEnded(WPARAM number) {
   const std::shared_ptr<ReadJob> job = reader_.Ended(number);
   if (!job) return;
   SetControlText(kLbReading, L"");
@@ -243,7 +243,7 @@ void TFrmPastCount::ReadEnded(WPARAM number) {
 }
 
 // Esc stops the count being read; otherwise it closes the dialog.
-void TFrmPastCount::BtCancelClick() {
+void PastCountDialog::BtCancelClick() {
   if (reader_.Reading() && countRead_) {
     reader_.Stop();
     SetControlText(kLbReading, L"");
@@ -252,13 +252,13 @@ void TFrmPastCount::BtCancelClick() {
   EndModal();
 }
 
-void TFrmPastCount::OnCommand(int id, int code) {
+void PastCountDialog::OnCommand(int id, int code) {
   if (id == IDOK) BtOpenClick();
   if (id == IDCANCEL) BtCancelClick();
   if (id == kLstDay && code == LBN_SELCHANGE) LbDayChange();
 }
 
-LRESULT TFrmPastCount::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT PastCountDialog::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == kWmRead) {
     ReadEnded(wParam);
     return 0;
@@ -287,7 +287,7 @@ std::optional<PastCount> ChoosePastCount(HWND owner) {
     win::ShowMessage(owner, L"Журнала ещё нет: в папке \"Журнал\" рядом с Zandor.exe нет ни одного дня.");
     return std::nullopt;
   }
-  TFrmPastCount form(std::move(days));
+  PastCountDialog form(std::move(days));
   form.Create(owner);
   form.ShowModal();
   return std::move(form.result);

@@ -15,14 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "stats/uFishCount.h"
+#include "stats/CatchTable.h"
 #include "win/Form.h"
 
 namespace zandor {
 
-class TFrmTablica : public win::Form {
+class WholeTableWindow : public win::Form {
  public:
-  TFrmTablica();
+  WholeTableWindow();
   void Create(HWND owner) { Form::Create(owner); }
 
   // Shows the window in front with the live table as it stands, the list
@@ -48,15 +48,15 @@ class TFrmTablica : public win::Form {
   LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
   void OnCommand(int id, int code) override;
 
-  void MnPastCountClick();
-  void MnLiveTableClick();
+  void OnPastCountClicked();
+  void OnLiveTableClicked();
   // The table shown: a past count's, or the live one.
-  const TFish* Shown() const;
-  void ShowRows(const TFish& table, const std::wstring& title);
+  const CatchTable* Shown() const;
+  void ShowRows(const CatchTable& table, const std::wstring& title);
   void ClearRows();
 
-  LRESULT LvTablicaCustomDraw(NMLVCUSTOMDRAW& draw) const;
-  void LvTablicaKeyDown(WORD key);
+  LRESULT ListCustomDraw(NMLVCUSTOMDRAW& draw) const;
+  void ListKeyDown(WORD key);
   void CopyRows() const;
   // False when the cell showed the text already.
   bool SetCell(int row, int column, const std::wstring& text);
@@ -65,13 +65,13 @@ class TFrmTablica : public win::Form {
   using Row = std::array<std::wstring, 4>;
   std::vector<Row> rows_;  // as the list shows them
   int ownRow_ = -1;
-  std::optional<TFish> past_;  // the past count shown, its nickname the own row's
+  std::optional<CatchTable> past_;  // the past count shown, its nickname the own row's
   bool opened_ = false;
   bool storedMaximized_ = false;
   bool maximizeOnOpen_ = false;
 };
 
 // The whole-table window; set by CreateForms.
-extern TFrmTablica* FrmTablica;
+extern WholeTableWindow* FrmTablica;
 
 }  // namespace zandor

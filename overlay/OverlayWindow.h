@@ -10,15 +10,15 @@
 
 namespace zandor {
 
-class TFish;
+class CatchTable;
 
 // Sent by the overlay to its owner, the main window, when the user hides it
 // (its menu, Alt+F4): the statistics go off.
-inline constexpr UINT kWmUlovClose = WM_APP + 1;
+inline constexpr UINT kWmOverlayHidden = WM_APP + 1;
 
-class TFrmUlov : public win::Form {
+class OverlayWindow : public win::Form {
  public:
-  TFrmUlov();
+  OverlayWindow();
   void Create(HWND owner) { Form::Create(owner); }
 
   // Visible and at the top of the window order, without taking the focus
@@ -27,7 +27,7 @@ class TFrmUlov : public win::Form {
   void Hide();
 
   // Writes places 1 to 3 and the user's own result from the catch table.
-  void ShowResults(const TFish& table);
+  void ShowResults(const CatchTable& table);
 
  private:
   void Loaded() override;
@@ -35,12 +35,12 @@ class TFrmUlov : public win::Form {
   LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
   void OnCommand(int id, int code) override;
 
-  void ComboBox1Change();
-  void edit1Change();
-  void PopMenuClearClick();
-  void PopMenuCloseClick();
-  void PopMenuCopyClick();
-  void PopMenuTableClick();
+  void OnModeChanged();
+  void OnFishNameChanged();
+  void OnClearClicked();
+  void OnHideClicked();
+  void OnCopyClicked();
+  void OnWholeTableClicked();
   // The mode and fish of the controls into the catch table, which empties.
   void ApplyMode();
   // The count begins again: the table, the labels and the top line.
@@ -48,10 +48,10 @@ class TFrmUlov : public win::Form {
   LRESULT WMNCHitTest(LPARAM lParam);
   void OpenPopupMenu(POINT at);
 
-  win::UniqueMenu PopupMenu1;
+  win::UniqueMenu menu_;
 };
 
 // The overlay; set by CreateForms.
-extern TFrmUlov* FrmUlov;
+extern OverlayWindow* FrmUlov;
 
 }  // namespace zandor

@@ -1,4 +1,4 @@
-#include "uTablica.h"
+#include "WholeTableWindow.h"
 
 #include <commctrl.h>
 
@@ -6,13 +6,13 @@
 #include <iterator>
 #include <string_view>
 
-#include "TablicaIds.h"
-#include "uPastCount.h"
+#include "WholeTableIds.h"
+#include "PastCountDialog.h"
 #include "settings/IniFile.h"
 #include "state/SharedState.h"
 #include "stats/RankingMode.h"
 #include "stats/Standings.h"
-#include "stats/uFishCount.h"
+#include "stats/CatchTable.h"
 #include "win/Clipboard.h"
 #include "win/WinText.h"
 #include "win/WindowPlace.h"
@@ -23,12 +23,12 @@ namespace {
 using namespace ids;
 
 constexpr win::ControlSpec kControls[] = {
-    {kLvTablica, WC_LISTVIEWW, LVS_REPORT | LVS_SHOWSELALWAYS | WS_TABSTOP, WS_EX_CLIENTEDGE, L"", 0, 0, 420,
-     300},
+    {kWholeTableList, WC_LISTVIEWW, LVS_REPORT | LVS_SHOWSELALWAYS | WS_TABSTOP, WS_EX_CLIENTEDGE, L"", 0, 0,
+     420, 300},
 };
 
 constexpr win::FormSpec kForm = {
-    kTablicaClass,
+    kWholeTableClass,
     L"Вся таблица",
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX,
     0,
@@ -55,7 +55,7 @@ constexpr int kDefaultPos = 120;
 constexpr COLORREF kOwnRowColour = RGB(225, 222, 189);  // the overlay's
 
 // "Вся таблица — KB: Карпа".
-std::wstring Title(const TFish& table) {
+std::wstring Title(const CatchTable& table) {
   const RankingMode& mode = RankingModeOfTable(table.CountMode(), table.FishFilter());
   std::wstring title = L"Вся таблица — " + win::FromUtf8(mode.name);
   if (mode.byFishName) title += L": " + win::FromCp1251(table.FishFilter());
@@ -76,21 +76,21 @@ std::wstring PastTitle(const PastCount& past) {
 
 }  // namespace
 
-TFrmTablica* FrmTablica = nullptr;
+WholeTableWindow* FrmTablica = nullptr;
 
-TFrmTablica::TFrmTablica() : Form(kForm) {}
+WholeTableWindow::WholeTableWindow() : Form(kForm) {}
 
-void TFrmTablica::FormCreate() {
+void WholeTableWindow::FormCreate() {
   // The menu bar takes its height from the list, not from the frame that
   // key.ini keeps.
   const HMENU journal = CreatePopupMenu();
-  AppendMenuW(journal, MF_STRING, kMnPastCount, L"Прошлый счёт...\tCtrl+O");
-  AppendMenuW(journal, MF_STRING, kMnLiveTable, L"Текущая таблица\tF5");
+  AppendMenuW(journal, MF_STRING, kMenuPastCount, L"Прошлый счёт...\tCtrl+O");
+  AppendMenuW(journal, MF_STRING, kMenuLiveTable, L"Текущая таблица\tF5");
   const HMENU bar = CreateMenu();
   AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(journal), L"Журнал");
   SetMenu(Handle(), bar);
 
-  const HWND list = Control(kLvTablica);
+  const HWND list = Control(kWholeTableList);
   ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
   int index = 0;
   for (const Column& c : kColumns) {
@@ -113,8 +113,8 @@ void TFrmTablica::FormCreate() {
 
 // Moved to a monitor of another scale: the columns, as the player left them,
 // follow the font.
-void TFrmTablica::DpiChanged(UINT oldDpi) {
-  const HWND list = Control(kLvTablica);
+void WholeTableWindow::DpiChanged(UINT oldDpi) {
+  const HWND list = Control(kWholeTableList);
   for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i) {
     ListView_SetColumnWidth(list, i,
                             win::ScaleLength(ListView_GetColumnWidth(list, i), static_cast<int>(oldDpi),
@@ -122,13 +122,13 @@ void TFrmTablica::DpiChanged(UINT oldDpi) {
   }
 }
 
-std::optional<bool> TFrmTablica::MaximizedToStore() const {
+std::optional<bool> WholeTableWindow::MaximizedToStore() const {
   const bool maximized = Maximized();
   if (!maximized && !storedMaximized_) return std::nullopt;
   return maximized;
 }
 
-void TFrmTablica::Open() {
+void WholeTableWindow::Open() {
   opened_ = true;
   past_.reset();
   ClearRows();
@@ -137,31 +137,31 @@ void TFrmTablica::Open() {
   ShowWindow(Handle(), show);
   ShowTable();
   SetForegroundWindow(Handle());
-  SetFocus(Control(kLvTablica));
+  SetFocus(Control(kWholeTableList));
 }
 
-bool TFrmTablica::SetCell(int row, int column, const std::wstring& text) {
+bool WholeTableWindow::SetCell(int row, int column, const std::wstring& text) {
   std::wstring& shown = rows_[static_cast<size_t>(row)][static_cast<size_t>(column)];
   if (shown == text) return false;
   shown = text;
-  ListView_SetItemText(Control(kLvTablica), row, column, shown.data());
+  ListView_SetItemText(Control(kWholeTableList), row, column, shown.data());
   return true;
 }
 
-void TFrmTablica::ClearRows() {
+void WholeTableWindow::ClearRows() {
   rows_.clear();
   ownRow_ = -1;
-  ListView_DeleteAllItems(Control(kLvTablica));
+  ListView_DeleteAllItems(Control(kWholeTableList));
 }
 
-const TFish* TFrmTablica::Shown() const { return past_ ? &*past_ : FishTable.get(); }
+const CatchTable* WholeTableWindow::Shown() const { return past_ ? &*past_ : FishTable.get(); }
 
-void TFrmTablica::ShowTable() {
+void WholeTableWindow::ShowTable() {
   if (!Showing() || !FishTable || past_) return;
   ShowRows(*FishTable, Title(*FishTable));
 }
 
-void TFrmTablica::MnPastCountClick() {
+void WholeTableWindow::OnPastCountClicked() {
   std::optional<PastCount> past = ChoosePastCount(Handle());
   if (!past) return;
   past_ = std::move(past->table);
@@ -169,16 +169,16 @@ void TFrmTablica::MnPastCountClick() {
   ShowRows(*past_, PastTitle(*past));
 }
 
-void TFrmTablica::MnLiveTableClick() {
+void WholeTableWindow::OnLiveTableClicked() {
   if (!past_) return;
   past_.reset();
   ClearRows();
   ShowTable();
 }
 
-void TFrmTablica::ShowRows(const TFish& table, const std::wstring& title) {
+void WholeTableWindow::ShowRows(const CatchTable& table, const std::wstring& title) {
   if (title != win::WindowText(Handle())) SetWindowTextW(Handle(), title.c_str());
-  const HWND list = Control(kLvTablica);
+  const HWND list = Control(kWholeTableList);
   const int count = table.Count();
   // The selection belongs to players, not to places: Ctrl+C copies whom the
   // player picked, wherever they now stand.
@@ -225,8 +225,8 @@ void TFrmTablica::ShowRows(const TFish& table, const std::wstring& title) {
   }
 }
 
-void TFrmTablica::SelectPlayers(const std::vector<std::wstring>& selected, const std::wstring& focused) {
-  const HWND list = Control(kLvTablica);
+void WholeTableWindow::SelectPlayers(const std::vector<std::wstring>& selected, const std::wstring& focused) {
+  const HWND list = Control(kWholeTableList);
   for (int i = 0; i < static_cast<int>(rows_.size()); ++i) {
     const std::wstring& player = rows_[static_cast<size_t>(i)][1];
     UINT state = std::find(selected.begin(), selected.end(), player) != selected.end() ? LVIS_SELECTED : 0;
@@ -239,7 +239,7 @@ void TFrmTablica::SelectPlayers(const std::vector<std::wstring>& selected, const
 }
 
 // The player's own row stands out as the overlay's colour.
-LRESULT TFrmTablica::LvTablicaCustomDraw(NMLVCUSTOMDRAW& draw) const {
+LRESULT WholeTableWindow::ListCustomDraw(NMLVCUSTOMDRAW& draw) const {
   switch (draw.nmcd.dwDrawStage) {
     case CDDS_PREPAINT:
       return CDRF_NOTIFYITEMDRAW;
@@ -252,19 +252,19 @@ LRESULT TFrmTablica::LvTablicaCustomDraw(NMLVCUSTOMDRAW& draw) const {
   return CDRF_DODEFAULT;
 }
 
-void TFrmTablica::LvTablicaKeyDown(WORD key) {
-  if (key == VK_F5) MnLiveTableClick();
+void WholeTableWindow::ListKeyDown(WORD key) {
+  if (key == VK_F5) OnLiveTableClicked();
   if (GetKeyState(VK_CONTROL) >= 0) return;
-  if (key == 'O') MnPastCountClick();
+  if (key == 'O') OnPastCountClicked();
   if (key == 'C' || key == VK_INSERT) CopyRows();
-  if (key == 'A') ListView_SetItemState(Control(kLvTablica), -1, LVIS_SELECTED, LVIS_SELECTED);
+  if (key == 'A') ListView_SetItemState(Control(kWholeTableList), -1, LVIS_SELECTED, LVIS_SELECTED);
 }
 
 // The selected rows, or every row when none is selected.
-void TFrmTablica::CopyRows() const {
-  const TFish* table = Shown();
+void WholeTableWindow::CopyRows() const {
+  const CatchTable* table = Shown();
   if (!table) return;
-  const HWND list = Control(kLvTablica);
+  const HWND list = Control(kWholeTableList);
   std::string text;
   for (int i = ListView_GetNextItem(list, -1, LVNI_SELECTED); i >= 0;
        i = ListView_GetNextItem(list, i, LVNI_SELECTED)) {
@@ -274,25 +274,24 @@ void TFrmTablica::CopyRows() const {
   win::CopyToClipboard(Handle(), win::FromCp1251(text));
 }
 
-void TFrmTablica::OnCommand(int id, int /*code*/) {
+void WholeTableWindow::OnCommand(int id, int /*code*/) {
   // Esc, as in a dialog.
   if (id == IDCANCEL) ShowWindow(Handle(), SW_HIDE);
-  if (id == kMnPastCount) MnPastCountClick();
-  if (id == kMnLiveTable) MnLiveTableClick();
+  if (id == kMenuPastCount) OnPastCountClicked();
+  if (id == kMenuLiveTable) OnLiveTableClicked();
 }
 
-LRESULT TFrmTablica::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT WholeTableWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_SIZE:
-      MoveWindow(Control(kLvTablica), 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+      MoveWindow(Control(kWholeTableList), 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
       return 0;
 
     case WM_NOTIFY: {
       auto& header = *reinterpret_cast<NMHDR*>(lParam);
-      if (header.idFrom != static_cast<UINT_PTR>(kLvTablica)) break;
-      if (header.code == NM_CUSTOMDRAW)
-        return LvTablicaCustomDraw(*reinterpret_cast<NMLVCUSTOMDRAW*>(lParam));
-      if (header.code == LVN_KEYDOWN) LvTablicaKeyDown(reinterpret_cast<NMLVKEYDOWN*>(lParam)->wVKey);
+      if (header.idFrom != static_cast<UINT_PTR>(kWholeTableList)) break;
+      if (header.code == NM_CUSTOMDRAW) return ListCustomDraw(*reinterpret_cast<NMLVCUSTOMDRAW*>(lParam));
+      if (header.code == LVN_KEYDOWN) ListKeyDown(reinterpret_cast<NMLVKEYDOWN*>(lParam)->wVKey);
       return 0;
     }
     case WM_CLOSE:

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "stats/Cp1251.h"
-#include "stats/uFishCount.h"
+#include "stats/CatchTable.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ void Check(bool ok) {
   if (!ok) std::abort();
 }
 
-bool InRankOrder(const TFish& t) {
+bool InRankOrder(const CatchTable& t) {
   for (int i = 1; i < t.Count(); ++i) {
     if (t.CountMode() ? t.CatchCount(i) > t.CatchCount(i - 1) : t.BestWeight(i) > t.BestWeight(i - 1)) {
       return false;
@@ -26,29 +26,29 @@ bool InRankOrder(const TFish& t) {
   return true;
 }
 
-void CheckInvariants(const TFish& t) {
-  Check(t.Count() >= 0 && t.Count() <= TFish::kSlots);
+void CheckInvariants(const CatchTable& t) {
+  Check(t.Count() >= 0 && t.Count() <= CatchTable::kSlots);
   for (int i = 0; i < t.Count(); ++i) {
     Check(t.CatchCount(i) >= 1);
     Check(t.BestWeight(i) == ParseWeight(t.BestLine(i)));
     for (int j = 0; j < i; ++j) Check(PlayerOf(t.BestLine(i)) != PlayerOf(t.BestLine(j)));
   }
-  for (int i = t.Count(); i < TFish::kSlots; ++i) {
+  for (int i = t.Count(); i < CatchTable::kSlots; ++i) {
     Check(t.BestLine(i).empty() && t.CatchCount(i) == 0 && t.BestWeight(i) == 0);
   }
 }
 
 struct State {
-  std::string lines[TFish::kSlots];
-  int counts[TFish::kSlots];
-  double weights[TFish::kSlots];
+  std::string lines[CatchTable::kSlots];
+  int counts[CatchTable::kSlots];
+  double weights[CatchTable::kSlots];
   int own;
   std::string ownText;
 };
 
-State Capture(const TFish& t) {
+State Capture(const CatchTable& t) {
   State s{};
-  for (int i = 0; i < TFish::kSlots; ++i) {
+  for (int i = 0; i < CatchTable::kSlots; ++i) {
     s.lines[i] = t.BestLine(i);
     s.counts[i] = t.CatchCount(i);
     s.weights[i] = t.BestWeight(i);
@@ -59,7 +59,7 @@ State Capture(const TFish& t) {
 }
 
 bool Same(const State& a, const State& b) {
-  for (int i = 0; i < TFish::kSlots; ++i) {
+  for (int i = 0; i < CatchTable::kSlots; ++i) {
     if (a.lines[i] != b.lines[i] || a.counts[i] != b.counts[i] || a.weights[i] != b.weights[i]) return false;
   }
   return a.own == b.own && a.ownText == b.ownText;
@@ -88,7 +88,7 @@ std::string MakeLine(FuzzedDataProvider& in) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider in(data, size);
-  TFish table;
+  CatchTable table;
   while (in.remaining_bytes() > 0) {
     switch (in.ConsumeIntegralInRange(0, 7)) {
       case 0:
@@ -105,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(table.Count() == 0 && table.OwnCount() == 0 && table.Nick().empty());
         break;
       case 4:
-        (void)table.EntryText(in.ConsumeIntegralInRange(0, TFish::kSlots - 1));
+        (void)table.EntryText(in.ConsumeIntegralInRange(0, CatchTable::kSlots - 1));
         (void)table.OwnText();
         break;
       default: {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "stats/Cp1251.h"
-#include "stats/uFishCount.h"
+#include "stats/CatchTable.h"
 
 namespace zandor {
 namespace {
@@ -33,9 +33,9 @@ struct Snapshot {
   bool operator==(const Snapshot&) const = default;
 };
 
-Snapshot Snap(const TFish& t) {
+Snapshot Snap(const CatchTable& t) {
   Snapshot s{{}, {}, {}, t.OwnCount(), t.OwnBestWeight(), t.OwnText()};
-  for (int i = 0; i < TFish::kSlots; ++i) {
+  for (int i = 0; i < CatchTable::kSlots; ++i) {
     s.lines.push_back(t.BestLine(i));
     s.counts.push_back(t.CatchCount(i));
     s.weights.push_back(t.BestWeight(i));
@@ -69,7 +69,7 @@ class FishTableTest : public ::testing::Test {
     }
   }
 
-  TFish table;
+  CatchTable table;
 };
 
 TEST_F(FishTableTest, CountModeRanksByCatchesAndKeepsEarlierEqualsAhead) {
@@ -182,7 +182,7 @@ TEST_F(FishTableTest, ClearKeepsModeAndFilterButForgetsTheNickname) {
   table.AddLine(kFeed[2]);
   table.Clear();
   EXPECT_EQ(table.Count(), 0);
-  TFish fresh;
+  CatchTable fresh;
   fresh.SetCountMode(false);
   EXPECT_EQ(Snap(table), Snap(fresh));
   EXPECT_FALSE(table.CountMode());
@@ -206,7 +206,7 @@ TEST_F(FishTableTest, ModeSwitchWithoutClearReordersOnlyWhatTheNextPassVisits) {
 
 TEST_F(FishTableTest, FullTableGivesTheLastSlotToANewcomerWhoCanStillRise) {
   Mode(false, " ");
-  for (int i = 0; i < TFish::kSlots; ++i) {
+  for (int i = 0; i < CatchTable::kSlots; ++i) {
     table.AddLine(std::string("Игрок"_cp) + std::to_string(i) + std::string(" поймал Карпа "_cp) +
                   std::to_string(40 - i) + std::string(" кг"_cp));
   }

@@ -5,10 +5,10 @@
 
 namespace zandor::ids {
 
-inline constexpr wchar_t kTablicaClass[] = L"TFrmTablica";
-inline constexpr int kLvTablica = 401;
-inline constexpr int kMnPastCount = 402;  // "Прошлый счёт...", Ctrl+O
-inline constexpr int kMnLiveTable = 403;  // "Текущая таблица", F5
+inline constexpr wchar_t kWholeTableClass[] = L"TFrmTablica";
+inline constexpr int kWholeTableList = 401;
+inline constexpr int kMenuPastCount = 402;  // "Прошлый счёт...", Ctrl+O
+inline constexpr int kMenuLiveTable = 403;  // "Текущая таблица", F5
 
 // "Прошлый счёт"; its buttons are IDOK "Открыть" and IDCANCEL "Отмена".
 inline constexpr wchar_t kPastCountClass[] = L"TFrmPastCount";

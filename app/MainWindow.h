@@ -10,15 +10,15 @@
 
 namespace zandor {
 
-class TFrmTablica;
-class TFrmUlov;
+class WholeTableWindow;
+class OverlayWindow;
 
-class TfrmZandorMain : public win::Form {
+class MainWindow : public win::Form {
  public:
-  TfrmZandorMain();
+  MainWindow();
   void Create() { Form::Create(nullptr); }
 
-  // Switches the statistics on or off: the overlay, Timer1 and the button's
+  // Switches the statistics on or off: the overlay, the feed timer and the button's
   // caption follow StatsShown.
   void ShowStats(bool shown);
 
@@ -31,27 +31,27 @@ class TfrmZandorMain : public win::Form {
   void FormClose();
   void SaveSettings();
   void EndSession();
-  void EdVashNickChange();
-  void BtShowLogClick();
-  void Timer1Timer();
-  void FeedConfirmTimer();
+  void OnNickChanged();
+  void OnStatsButtonClicked();
+  void OnFeedTick();
+  void OnFeedConfirmTick();
   void WMHookNotify(WPARAM wParam, LPARAM lParam);
   void WMHotKey(WPARAM wParam);
   void WMJournalState(WPARAM state, LPARAM lines);
   void FinishJournal();
-  void SetTimer1Enabled(bool enabled);
+  void SetFeedTimerEnabled(bool enabled);
 
-  TSaveDialog SaveDialog1;
+  TSaveDialog saveDialog_;
   bool closing_ = false;
 };
 
 // Start-up: the main window first, then the windows it owns: the whole
 // table, then the overlay, whose creation needs the catch table that the main
 // window's creation makes. All stay hidden; the caller shows the main window.
-void CreateForms(TfrmZandorMain& mainForm, TFrmTablica& tablica, TFrmUlov& ulov);
+void CreateForms(MainWindow& mainForm, WholeTableWindow& tablica, OverlayWindow& ulov);
 
 // The main window; set by CreateForms.
-extern TfrmZandorMain* frmZandorMain;
+extern MainWindow* frmZandorMain;
 
 inline constexpr wchar_t kShowStatsCaption[] = L"Показать статистику";
 inline constexpr wchar_t kHideStatsCaption[] = L"Спрятать статистику";

@@ -1,4 +1,4 @@
-#include "uFishCount.h"
+#include "CatchTable.h"
 
 #include <charconv>
 #include <utility>
@@ -90,12 +90,12 @@ double ParseWeight(std::string_view line) {
   return StrToFloatComma(text);
 }
 
-TFish::TFish() {
+CatchTable::CatchTable() {
   FCountMode = true;
   Clear();
 }
 
-void TFish::Clear() {
+void CatchTable::Clear() {
   for (int32_t i = 0; i < FCount; ++i) {
     FBestLines[i].clear();
     FCatchCounts[i] = 0;
@@ -108,15 +108,15 @@ void TFish::Clear() {
   FOwnBestWeight = 0;
 }
 
-void TFish::SetNick(std::string_view nick) { FNick = nick; }
+void CatchTable::SetNick(std::string_view nick) { FNick = nick; }
 
-void TFish::SetCountMode(bool countMode) { FCountMode = countMode; }
+void CatchTable::SetCountMode(bool countMode) { FCountMode = countMode; }
 
-void TFish::SetFishFilter(std::string_view filter) { FFishFilter = filter; }
+void CatchTable::SetFishFilter(std::string_view filter) { FFishFilter = filter; }
 
-bool TFish::MatchesFilter(std::string_view line) const { return ContainsTextCI(line, FFishFilter); }
+bool CatchTable::MatchesFilter(std::string_view line) const { return ContainsTextCI(line, FFishFilter); }
 
-void TFish::AddLine(std::string_view line) {
+void CatchTable::AddLine(std::string_view line) {
   if (line.find(':') != std::string_view::npos) return;
   const double w = ParseWeight(line);
   if (w == 0) return;
@@ -146,7 +146,7 @@ void TFish::AddLine(std::string_view line) {
   BubbleUp(FCount - 1);
 }
 
-void TFish::AppendEntry(std::string_view line, double weight) {
+void CatchTable::AppendEntry(std::string_view line, double weight) {
   // A full table gives its last slot, the lowest ranked, to the newcomer; the
   // ranking pass that follows lets the newcomer rise like any other entry.
   const int32_t slot = FCount < kSlots ? FCount : kSlots - 1;
@@ -156,25 +156,25 @@ void TFish::AppendEntry(std::string_view line, double weight) {
   if (FCount < kSlots) ++FCount;
 }
 
-bool TFish::Outranks(int32_t a, int32_t b) const {
+bool CatchTable::Outranks(int32_t a, int32_t b) const {
   return FCountMode ? FCatchCounts[a] > FCatchCounts[b] : FBestWeights[a] > FBestWeights[b];
 }
 
-void TFish::BubbleUp(int32_t index) {
+void CatchTable::BubbleUp(int32_t index) {
   for (int32_t j = index; j >= 1; --j) {
     if (Outranks(j, j - 1)) SwapWithPrevious(j);
   }
 }
 
-void TFish::SwapWithPrevious(int32_t index) {
+void CatchTable::SwapWithPrevious(int32_t index) {
   std::swap(FBestLines[index], FBestLines[index - 1]);
   std::swap(FCatchCounts[index], FCatchCounts[index - 1]);
   std::swap(FBestWeights[index], FBestWeights[index - 1]);
 }
 
-std::string TFish::OwnText() const { return FCountMode ? CountText(FNick, FOwnCount) : FOwnBestLine; }
+std::string CatchTable::OwnText() const { return FCountMode ? CountText(FNick, FOwnCount) : FOwnBestLine; }
 
-std::string TFish::EntryText(int32_t index) const {
+std::string CatchTable::EntryText(int32_t index) const {
   return FCountMode ? CountText(PlayerView(FBestLines[index]), FCatchCounts[index]) : FBestLines[index];
 }
 

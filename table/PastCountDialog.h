@@ -9,12 +9,12 @@
 #include <optional>
 #include <string>
 
-#include "stats/uFishCount.h"
+#include "stats/CatchTable.h"
 
 namespace zandor {
 
 struct PastCount {
-  TFish table;         // as the replay left it, its nickname the own row's
+  CatchTable table;    // as the replay left it, its nickname the own row's
   std::wstring name;   // "2026-12-17, 20:14:03 Очистить", "2026-12-17 (копия 2), ..."
   int64_t unread = 0;  // lines of the count that could not be read: malformed, or a weight no number
   int64_t lost = 0;    // lines "Потеряны строки" says the journal could not write

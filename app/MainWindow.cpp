@@ -1,4 +1,4 @@
-#include "uMain.h"
+#include "MainWindow.h"
 
 #include <commctrl.h>
 
@@ -9,31 +9,31 @@
 #include "feed/FeedWatcher.h"
 #include "journal/Journal.h"
 #include "macros/ClickMacros.h"
-#include "overlay/uUlov.h"
+#include "overlay/OverlayWindow.h"
 #include "screenshot/Screenshot.h"
 #include "settings/IniFile.h"
 #include "state/SharedState.h"
-#include "stats/uFishCount.h"
-#include "table/uTablica.h"
+#include "stats/CatchTable.h"
+#include "table/WholeTableWindow.h"
 #include "tapline/Tapline.h"
 #include "win/ErrorBox.h"
 #include "win/WinText.h"
 
 namespace zandor {
 
-TfrmZandorMain* frmZandorMain = nullptr;
+MainWindow* frmZandorMain = nullptr;
 
 namespace {
 
 using namespace ids;
 
 constexpr win::ControlSpec kControls[] = {
-    {kLbVashNick, WC_STATICW, SS_LEFT | SS_NOPREFIX, 0, L"Ваш ник в игре", 38, 8, 76, 13},
-    {kBtShowLog, WC_BUTTONW, BS_PUSHBUTTON | WS_TABSTOP, 0, kShowStatsCaption, 8, 54, 137, 25},
-    {kEdVashNick, WC_EDITW, ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, L"", 8, 27, 136, 21},
+    {kNickCaption, WC_STATICW, SS_LEFT | SS_NOPREFIX, 0, L"Ваш ник в игре", 38, 8, 76, 13},
+    {kStatsButton, WC_BUTTONW, BS_PUSHBUTTON | WS_TABSTOP, 0, kShowStatsCaption, 8, 54, 137, 25},
+    {kNickBox, WC_EDITW, ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, L"", 8, 27, 136, 21},
     // Below the design's height: shown, with the window grown, when there is
     // something to say.
-    {kLbStatus, WC_STATICW, SS_LEFT | SS_NOPREFIX, 0, L"", 8, 86, 136, 13},
+    {kStatusLabel, WC_STATICW, SS_LEFT | SS_NOPREFIX, 0, L"", 8, 86, 136, 13},
 };
 constexpr int kStatusHeight = 16;  // 96-DPI pixels the window grows by
 
@@ -72,9 +72,9 @@ constexpr DWORD kSessionEndWaitMs = 3000;
 
 }  // namespace
 
-TfrmZandorMain::TfrmZandorMain() : Form(kForm), SaveDialog1(kSaveDialog1) {}
+MainWindow::MainWindow() : Form(kForm), saveDialog_(kSaveDialog1) {}
 
-void CreateForms(TfrmZandorMain& mainForm, TFrmTablica& tablica, TFrmUlov& ulov) {
+void CreateForms(MainWindow& mainForm, WholeTableWindow& tablica, OverlayWindow& ulov) {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES};
   InitCommonControlsEx(&controls);
   frmZandorMain = &mainForm;
@@ -85,7 +85,7 @@ void CreateForms(TfrmZandorMain& mainForm, TFrmTablica& tablica, TFrmUlov& ulov)
   ulov.Create(mainForm.Handle());
 }
 
-void TfrmZandorMain::Loaded() {
+void MainWindow::Loaded() {
   // Owned by the window, so it goes with it.
   const HWND tip = CreateWindowExW(
       WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
@@ -93,7 +93,7 @@ void TfrmZandorMain::Loaded() {
   SendMessageW(tip, TTM_SETMAXTIPWIDTH, 0,
                MulDiv(kGesturesTipWidth, static_cast<int>(GetDpiForWindow(Handle())), 96));
   SendMessageW(tip, TTM_SETDELAYTIME, TTDT_AUTOPOP, MAKELPARAM(30000, 0));
-  for (HWND tool : {Handle(), Control(kBtShowLog), Control(kEdVashNick)}) {
+  for (HWND tool : {Handle(), Control(kStatsButton), Control(kNickBox)}) {
     TTTOOLINFOW info{sizeof info};
     info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
     info.hwnd = Handle();
@@ -103,10 +103,10 @@ void TfrmZandorMain::Loaded() {
   }
 }
 
-void TfrmZandorMain::FormCreate() {
+void MainWindow::FormCreate() {
   MainWnd = Handle();
   sethook();
-  FishTable = std::make_unique<TFish>();
+  FishTable = std::make_unique<CatchTable>();
   {
     TIniFile ini(SettingsPath());
     const int left = ini.ReadInteger(kMainSection, "X", kDefaultMainPos);
@@ -114,15 +114,15 @@ void TfrmZandorMain::FormCreate() {
     PlaceAt(POINT{left, top});
     Nick = ini.ReadString(kNickSection, kNickKey, kDefaultNick);
   }
-  SendMessageW(Control(kEdVashNick), EM_SETLIMITTEXT, 0, 0);
-  SetControlText(kEdVashNick, win::FromCp1251(Nick));  // fires EdVashNickChange
+  SendMessageW(Control(kNickBox), EM_SETLIMITTEXT, 0, 0);
+  SetControlText(kNickBox, win::FromCp1251(Nick));  // fires OnNickChanged
   ReadWindowsVersion();
   if (!RegisterHotKey(Handle(), kScreenshotHotKeyId, kScreenshotHotKeyModifiers, kScreenshotHotKeyKey)) {
     win::ShowMessage(Handle(), L"Не могу зарегистрировать горячие клавиши WIN+UP");
   }
 }
 
-void TfrmZandorMain::FormClose() {
+void MainWindow::FormClose() {
   SaveSettings();
   removehook();
   // The catch table stays to the process's end: the overlay can still act on
@@ -130,7 +130,7 @@ void TfrmZandorMain::FormClose() {
   UnregisterHotKey(Handle(), kScreenshotHotKeyId);
 }
 
-void TfrmZandorMain::SaveSettings() {
+void MainWindow::SaveSettings() {
   {
     TIniFile ini(SettingsPath());
     const win::Place overlay = FrmUlov->PlaceToStore();
@@ -155,28 +155,28 @@ void TfrmZandorMain::SaveSettings() {
   }
 }
 
-void TfrmZandorMain::EdVashNickChange() { Nick = win::ToCp1251(win::WindowText(Control(kEdVashNick))); }
+void MainWindow::OnNickChanged() { Nick = win::ToCp1251(win::WindowText(Control(kNickBox))); }
 
-void TfrmZandorMain::BtShowLogClick() {
+void MainWindow::OnStatsButtonClicked() {
   LocateFeedLines();
   ShowStats(!StatsShown);
 }
 
-void TfrmZandorMain::ShowStats(bool shown) {
+void MainWindow::ShowStats(bool shown) {
   if (shown) {
     FrmUlov->Show();
   } else {
     FrmUlov->Hide();
   }
-  SetTimer1Enabled(shown);
-  SetControlText(kBtShowLog, shown ? kHideStatsCaption : kShowStatsCaption);
+  SetFeedTimerEnabled(shown);
+  SetControlText(kStatsButton, shown ? kHideStatsCaption : kShowStatsCaption);
   StatsShown = shown;
   JournalMark(shown ? journal::MarkKind::kStatsOn : journal::MarkKind::kStatsOff);
 }
 
 // What the journal's writer has to say goes in the status line, so that no
 // box comes up over the game; the count goes on either way.
-void TfrmZandorMain::WMJournalState(WPARAM state, LPARAM lines) {
+void MainWindow::WMJournalState(WPARAM state, LPARAM lines) {
   std::wstring text;
   switch (static_cast<JournalState>(state)) {
     case JournalState::kWriting:
@@ -188,7 +188,7 @@ void TfrmZandorMain::WMJournalState(WPARAM state, LPARAM lines) {
       text = L"Журнал копии " + win::FromUtf8(std::to_string(lines));
       break;
   }
-  SetControlText(kLbStatus, text);
+  SetControlText(kStatusLabel, text);
   SetExtraHeight(text.empty() ? 0 : kStatusHeight);
 }
 
@@ -221,7 +221,7 @@ bool WaitPumping(HANDLE thread, DWORD ms) {
 
 // Lines the journal could not write are not let go unsaid: the player can
 // free the file and try again before the program ends.
-void TfrmZandorMain::FinishJournal() {
+void MainWindow::FinishJournal() {
   const HANDLE writer = JournalStop();
   WaitPumping(writer, kFinishWaitMs);
   for (int64_t left = JournalWaiting(); left > 0;) {
@@ -238,61 +238,61 @@ void TfrmZandorMain::FinishJournal() {
 // and no WM_CLOSE, and ends the process soon after: everything is saved now,
 // without a box, and what the journal cannot write in time is noted for the
 // next start to mark lost.
-void TfrmZandorMain::EndSession() {
+void MainWindow::EndSession() {
   JournalNick();
   try {
     SaveSettings();
   } catch (const std::exception&) {
     // Nobody is left to tell; the journal still gets its time.
   }
-  SetTimer1Enabled(false);
+  SetFeedTimerEnabled(false);
   KillTimer(Handle(), kReplayTimer);
   const HANDLE writer = JournalStop();
   if (!writer || WaitForSingleObject(writer, kSessionEndWaitMs) == WAIT_OBJECT_0) JournalNoteLost();
 }
 
-void TfrmZandorMain::Timer1Timer() {
+void MainWindow::OnFeedTick() {
   if (WatchFeedTick()) SetTimer(Handle(), kFeedConfirmTimer, kFeedConfirmDelay, nullptr);
 }
 
-void TfrmZandorMain::FeedConfirmTimer() {
+void MainWindow::OnFeedConfirmTick() {
   KillTimer(Handle(), kFeedConfirmTimer);
   if (ConfirmFeedChange()) SetTimer(Handle(), kFeedConfirmTimer, kFeedConfirmDelay, nullptr);
 }
 
-void TfrmZandorMain::WMHookNotify(WPARAM wParam, LPARAM lParam) { RunClickMacro(wParam, lParam); }
+void MainWindow::WMHookNotify(WPARAM wParam, LPARAM lParam) { RunClickMacro(wParam, lParam); }
 
-void TfrmZandorMain::WMHotKey(WPARAM wParam) {
-  if (wParam == kScreenshotHotKeyId) TakeScreenshot(Handle(), SaveDialog1, ScreenshotBusy);
+void MainWindow::WMHotKey(WPARAM wParam) {
+  if (wParam == kScreenshotHotKeyId) TakeScreenshot(Handle(), saveDialog_, ScreenshotBusy);
 }
 
-void TfrmZandorMain::SetTimer1Enabled(bool enabled) {
+void MainWindow::SetFeedTimerEnabled(bool enabled) {
   if (enabled) {
-    SetTimer(Handle(), kTimer1, kTimer1Interval, nullptr);
+    SetTimer(Handle(), kFeedTimer, kFeedTimerInterval, nullptr);
   } else {
-    KillTimer(Handle(), kTimer1);
+    KillTimer(Handle(), kFeedTimer);
     KillTimer(Handle(), kFeedConfirmTimer);
     DropFeedChange();
   }
 }
 
-void TfrmZandorMain::OnCommand(int id, int code) {
-  if (id == kBtShowLog && code == BN_CLICKED) BtShowLogClick();
-  if (id == kEdVashNick && code == EN_CHANGE) EdVashNickChange();
-  if (id == kEdVashNick && code == EN_KILLFOCUS) JournalNick();
+void MainWindow::OnCommand(int id, int code) {
+  if (id == kStatsButton && code == BN_CLICKED) OnStatsButtonClicked();
+  if (id == kNickBox && code == EN_CHANGE) OnNickChanged();
+  if (id == kNickBox && code == EN_KILLFOCUS) JournalNick();
 }
 
-LRESULT TfrmZandorMain::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT MainWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_TIMER:
-      if (wParam == kTimer1) Timer1Timer();
-      if (wParam == kFeedConfirmTimer) FeedConfirmTimer();
+      if (wParam == kFeedTimer) OnFeedTick();
+      if (wParam == kFeedConfirmTimer) OnFeedConfirmTick();
       if (wParam == kReplayTimer) ReplayTimer();
       return 0;
     case tapline::kHookNotify:
       WMHookNotify(wParam, lParam);
       return 0;
-    case kWmUlovClose:
+    case kWmOverlayHidden:
       ShowStats(false);
       return 0;
     case kWmJournalState:
@@ -315,7 +315,7 @@ LRESULT TfrmZandorMain::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       closing_ = true;
       // Closing goes on while FinishJournal lets messages through: the feed is
       // no longer read, nor are clicks replayed.
-      SetTimer1Enabled(false);
+      SetFeedTimerEnabled(false);
       KillTimer(Handle(), kReplayTimer);
       FinishJournal();
       DestroyWindow(Handle());
