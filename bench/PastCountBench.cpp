@@ -114,12 +114,12 @@ void Figures(benchmark::State& state, size_t bytesRead, size_t heapBefore) {
 
 void BM_FirstRow(benchmark::State& state, const char* name, int days, size_t bytes) {
   const Folder folder(Journal(name, days, bytes));
-  const std::vector<DayFile> listed = DaysOf(folder.Names());
+  const std::vector<DayFile> listed = DaysIn(folder);
   const DayFile first = listed.back();  // the oldest: the count's first day
   const size_t before = heapPeak = heapNow.load();
   size_t marks = 0;
   for (auto _ : state) {
-    marks = ReadMarks(*folder.Open(first))->size();
+    marks = ReadMarks(folder, first)->size();
   }
   state.counters["marks"] = static_cast<double>(marks);
   Figures(state, fs::file_size(Journal(name, days, bytes) / DayFileName(2026, 12, 1)), before);
@@ -128,7 +128,7 @@ void BM_FirstRow(benchmark::State& state, const char* name, int days, size_t byt
 void BM_WholeCount(benchmark::State& state, const char* name, int days, size_t bytes) {
   const fs::path& path = Journal(name, days, bytes);
   const Folder folder(path);
-  const std::vector<DayFile> listed = DaysOf(folder.Names());
+  const std::vector<DayFile> listed = DaysIn(folder);
   size_t total = 0;
   for (const auto& file : fs::directory_iterator(path)) total += file.file_size();
   const size_t before = heapPeak = heapNow.load();

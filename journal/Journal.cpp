@@ -1,8 +1,7 @@
 #include "Journal.h"
 
-#include <cstdlib>
-#include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -19,69 +18,38 @@ constexpr int64_t kMaxWaitingLines = 20000;
 // How often a refused write is tried again while no catch comes.
 constexpr DWORD kRetryMs = 1000;
 
-// A number of `width` digits at `text`, or -1.
-int Digits(const char* text, int width) {
-  int value = 0;
-  for (int i = 0; i < width; ++i) {
-    if (text[i] < '0' || text[i] > '9') return -1;
-    value = value * 10 + (text[i] - '0');
-  }
-  return value;
-}
-
-// A clock the tests can set: ZANDOR_JOURNAL_CLOCK="YYYY-MM-DD HH:MM:SS" is
-// where the journal's clock starts; it runs on from there. (By hand: sscanf
-// would bring the C runtime's scanf, some 17 KB, into the program.)
-LONGLONG ClockOffset() {
-  static const LONGLONG offset = [] {
-    const char* given = std::getenv("ZANDOR_JOURNAL_CLOCK");
-    if (!given || std::strlen(given) != 19) return LONGLONG{0};
-    const int fields[] = {Digits(given, 4),      Digits(given + 5, 2),  Digits(given + 8, 2),
-                          Digits(given + 11, 2), Digits(given + 14, 2), Digits(given + 17, 2)};
-    for (const int field : fields) {
-      if (field < 0) return LONGLONG{0};
-    }
-    SYSTEMTIME start{};
-    start.wYear = static_cast<WORD>(fields[0]);
-    start.wMonth = static_cast<WORD>(fields[1]);
-    start.wDay = static_cast<WORD>(fields[2]);
-    start.wHour = static_cast<WORD>(fields[3]);
-    start.wMinute = static_cast<WORD>(fields[4]);
-    start.wSecond = static_cast<WORD>(fields[5]);
-    SYSTEMTIME now{};
-    GetLocalTime(&now);
-    FILETIME from{}, to{};
-    if (!SystemTimeToFileTime(&now, &from) || !SystemTimeToFileTime(&start, &to)) return LONGLONG{0};
-    return static_cast<LONGLONG>((ULARGE_INTEGER{{to.dwLowDateTime, to.dwHighDateTime}}).QuadPart -
-                                 (ULARGE_INTEGER{{from.dwLowDateTime, from.dwHighDateTime}}).QuadPart);
-  }();
-  return offset;
+// How far the journal's clock runs from the local time, in 100 ns: none, or
+// from the time it was started to the time it was asked to start at.
+LONGLONG ClockShift(const std::optional<journal::Stamp>& from) {
+  if (!from) return 0;
+  SYSTEMTIME start{};
+  start.wYear = static_cast<WORD>(from->year);
+  start.wMonth = static_cast<WORD>(from->month);
+  start.wDay = static_cast<WORD>(from->day);
+  start.wHour = static_cast<WORD>(from->time.hour);
+  start.wMinute = static_cast<WORD>(from->time.minute);
+  start.wSecond = static_cast<WORD>(from->time.second);
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  FILETIME started{}, asked{};
+  if (!SystemTimeToFileTime(&now, &started) || !SystemTimeToFileTime(&start, &asked)) return 0;
+  return static_cast<LONGLONG>((ULARGE_INTEGER{{asked.dwLowDateTime, asked.dwHighDateTime}}).QuadPart -
+                               (ULARGE_INTEGER{{started.dwLowDateTime, started.dwHighDateTime}}).QuadPart);
 }
 
 // One read of the clock for a line's time and its file's day.
-journal::Stamp Now() {
+journal::Stamp Now(LONGLONG shift) {
   SYSTEMTIME now{};
   GetLocalTime(&now);
-  if (const LONGLONG offset = ClockOffset()) {
+  if (shift != 0) {
     FILETIME file{};
     SystemTimeToFileTime(&now, &file);
     ULARGE_INTEGER moved{{file.dwLowDateTime, file.dwHighDateTime}};
-    moved.QuadPart += static_cast<ULONGLONG>(offset);
+    moved.QuadPart += static_cast<ULONGLONG>(shift);
     file = {moved.LowPart, moved.HighPart};
     FileTimeToSystemTime(&file, &now);
   }
   return {now.wYear, now.wMonth, now.wDay, {now.wHour, now.wMinute, now.wSecond}};
-}
-
-// A disk that answers slowly, for the benchmark and the tests:
-// ZANDOR_JOURNAL_DISK_MS is how long each write, and each claim of a copy's
-// lock, takes at least.
-DWORD DiskDelay() {
-  static const DWORD delay = [] {
-    const char* given = std::getenv("ZANDOR_JOURNAL_DISK_MS");
-    return given ? static_cast<DWORD>(std::strtoul(given, nullptr, 10)) : DWORD{0};
-  }();
-  return delay;
 }
 
 // "Zandor.lock", "Zandor.2.lock", ...; the same for the ledger.
@@ -128,6 +96,10 @@ class FolderDisk : public journal::Disk {
 };
 
 struct Shared {
+  explicit Shared(const JournalOptions& given) : options(given), clockShift(ClockShift(given.clockFrom)) {}
+
+  const JournalOptions options;
+  const LONGLONG clockShift;  // read without the lock
   SRWLOCK lock = SRWLOCK_INIT;
   CONDITION_VARIABLE wake = CONDITION_VARIABLE_INIT;
   FolderDisk disk{*this};
@@ -170,7 +142,7 @@ uint32_t ErrorOf(BOOL ok) { return ok ? 0 : GetLastError(); }
 
 journal::Disk::Claim FolderDisk::ClaimCopy(int copy, uint32_t& error) {
   const Unlocked unlocked(shared_);
-  if (const DWORD delay = DiskDelay()) Sleep(delay);
+  if (const DWORD delay = shared_.options.diskDelayMs) Sleep(delay);
   if ((error = MakeFolder()) != 0) return Claim::kFailed;
   // Unshared for writing: no other copy takes the same number meanwhile.
   lock_.reset(CreateFileW(CopyPath(copy, L".lock").c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
@@ -182,7 +154,7 @@ journal::Disk::Claim FolderDisk::ClaimCopy(int copy, uint32_t& error) {
 
 uint32_t FolderDisk::Open(const std::string& name, int64_t& size) {
   const Unlocked unlocked(shared_);
-  if (const DWORD delay = DiskDelay()) Sleep(delay);
+  if (const DWORD delay = shared_.options.diskDelayMs) Sleep(delay);
   if (const DWORD error = MakeFolder()) return error;
   file_.reset(CreateFileW((JournalFolderPath() + L"\\" + win::FromUtf8(name)).c_str(),
                           GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -305,7 +277,7 @@ DWORD WINAPI WriterThread(void* given) {
       if (!SleepConditionVariableSRW(&s.wake, &s.lock, s.failing ? kRetryMs : INFINITE, 0)) break;
     }
     s.poked = false;
-    if (s.stopping) s.writer.MarkOverflow(Now(), s.lastSetup);
+    if (s.stopping) s.writer.MarkOverflow(Now(s.clockShift), s.lastSetup);
     WriteWaiting(s);
     if (s.stopping) {
       s.done = true;
@@ -314,9 +286,13 @@ DWORD WINAPI WriterThread(void* given) {
   }
 }
 
+Shared& State() {
+  if (!shared) shared = std::make_shared<Shared>(JournalOptions{});
+  return *shared;
+}
+
 void Hand(journal::Waiting item) {
-  if (!shared) shared = std::make_shared<Shared>();
-  Shared& s = *shared;
+  Shared& s = State();
   const Locked locked(s);
   if (s.stopping) return;
   s.lastSetup = item.setup;
@@ -332,15 +308,17 @@ void Hand(journal::Waiting item) {
 
 }  // namespace
 
+void JournalStart(const JournalOptions& options) { shared = std::make_shared<Shared>(options); }
+
 void JournalTellStateTo(HWND window) { stateWindow = window; }
 
 void JournalCatch(std::string_view feedLine, const journal::Mark& setup) {
-  const journal::Stamp now = Now();
+  const journal::Stamp now = Now(State().clockShift);
   Hand({now, setup, journal::CatchLine(now.time, feedLine), 1, false});
 }
 
 void JournalMark(journal::MarkKind kind, journal::Mark setup) {
-  const journal::Stamp now = Now();
+  const journal::Stamp now = Now(State().clockShift);
   journal::Mark mark = std::move(setup);
   mark.kind = kind;
   std::string line = journal::MarkLine(now.time, mark);
@@ -348,7 +326,7 @@ void JournalMark(journal::MarkKind kind, journal::Mark setup) {
 }
 
 void JournalNick(const journal::Mark& setup) {
-  const journal::Stamp now = Now();
+  const journal::Stamp now = Now(State().clockShift);
   Hand({now, setup, "", 0, false});
 }
 
@@ -383,7 +361,7 @@ int64_t JournalNoteLost() {
   // The writer may still be at the disk: then it is its to finish, and what
   // it cannot is lost unmarked, as at a crash.
   if (s.thread && !s.done) return 0;
-  return s.writer.NoteLost(Now());
+  return s.writer.NoteLost(Now(s.clockShift));
 }
 
 }  // namespace zandor

@@ -20,8 +20,10 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
+#include "journal/JournalQueue.h"
 #include "journal/JournalText.h"
 
 namespace zandor {
@@ -31,6 +33,21 @@ inline constexpr UINT kWmJournalState = WM_APP + 2;
 // kOwnFiles: another copy writes the day's first file, this one writes copy
 // N's ("2026-12-17.N.txt"); lParam: N.
 enum class JournalState : WPARAM { kWriting, kWaiting, kOwnFiles };
+
+// The journal's clock and disk. The player's program keeps the local time
+// and the disk as it is; a test or a benchmark asks for other ones on the
+// command line (app/StartOptions.h).
+struct JournalOptions {
+  // Where the clock starts; it runs on from there. Nothing: the local time.
+  std::optional<journal::Stamp> clockFrom;
+  // A slow disk: how long each write, and each claim of a copy's lock,
+  // takes at least.
+  uint32_t diskDelayMs = 0;
+};
+
+// At the program's start, before anything is handed over; without it the
+// journal keeps the local time and the disk as it is.
+void JournalStart(const JournalOptions& options);
 
 // The window the writer posts kWmJournalState to: the main window, told
 // before it hands anything over.

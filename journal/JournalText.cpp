@@ -1,8 +1,10 @@
 #include "JournalText.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
+#include "JournalStream.h"
 #include "stats/Cp1251.h"
 
 namespace zandor::journal {
@@ -27,16 +29,6 @@ constexpr std::array<std::pair<MarkKind, std::string_view>, 9> kKindTexts = {{
 void AppendTwoDigits(std::string& out, int value) {
   out += static_cast<char>('0' + value / 10 % 10);
   out += static_cast<char>('0' + value % 10);
-}
-
-std::string TimeText(LocalTime time) {
-  std::string text;
-  AppendTwoDigits(text, time.hour);
-  text += ':';
-  AppendTwoDigits(text, time.minute);
-  text += ':';
-  AppendTwoDigits(text, time.second);
-  return text;
 }
 
 // Code page 1251 in, escaped UTF-8 out.
@@ -64,6 +56,17 @@ std::string FieldText(std::string_view cp1251) {
   return Cp1251ToUtf8(escaped);
 }
 
+// Every line kept, as ParseJournal gives them.
+class Collected final : public JournalSink {
+ public:
+  explicit Collected(ParsedJournal& parsed) : parsed_(parsed) {}
+  void Take(Entry&& entry) override { parsed_.entries.push_back(std::move(entry)); }
+  void Take(Malformed&& line) override { parsed_.malformed.push_back(std::move(line)); }
+
+ private:
+  ParsedJournal& parsed_;
+};
+
 }  // namespace
 
 std::string_view MarkKindText(MarkKind kind) {
@@ -75,6 +78,16 @@ std::string_view MarkKindText(MarkKind kind) {
 
 bool BeginsCount(MarkKind kind) {
   return kind == MarkKind::kStart || kind == MarkKind::kClear || kind == MarkKind::kMode;
+}
+
+std::string TimeText(LocalTime time) {
+  std::string text;
+  AppendTwoDigits(text, time.hour);
+  text += ':';
+  AppendTwoDigits(text, time.minute);
+  text += ':';
+  AppendTwoDigits(text, time.second);
+  return text;
 }
 
 std::string CatchLine(LocalTime time, std::string_view feedLine) {
@@ -138,11 +151,37 @@ std::optional<DayFile> DayFileOf(std::string_view name) {
   file.year = number(0, 4);
   file.month = number(5, 2);
   file.day = number(8, 2);
-  if (file.year < 0 || file.month < 1 || file.month > 12 || file.day < 1 || file.day > 31) return std::nullopt;
+  if (file.year < 0 || file.month < 1 || file.month > 12 || file.day < 1 || file.day > 31)
+    return std::nullopt;
   // Written back, it must be the same name: no other spelling is a day.
   if (DayFileName(file.year, file.month, file.day, file.copy) != std::string(name) + std::string(kTxt))
     return std::nullopt;
   return file;
+}
+
+ParsedJournal ParseJournal(std::string_view text) { return ParseJournals({text}); }
+
+ParsedJournal ParseJournals(const std::vector<std::string_view>& texts) {
+  ParsedJournal all;
+  Collected sink(all);
+  for (size_t file = 0; file < texts.size(); ++file) {
+    JournalParser parser(sink, static_cast<int32_t>(file));
+    parser.Feed(texts[file]);
+    parser.Finish();
+  }
+  return all;
+}
+
+int32_t MarkCount(const std::vector<Entry>& entries) {
+  return static_cast<int32_t>(std::count_if(entries.begin(), entries.end(),
+                                            [](const Entry& entry) { return entry.mark.has_value(); }));
+}
+
+std::optional<Replay> ReplayJournal(const std::vector<Entry>& entries, std::optional<int32_t> markNumber,
+                                    ReplayEnd end) {
+  JournalReplayer replayer(markNumber, end);
+  for (const Entry& entry : entries) replayer.Add(entry);
+  return replayer.Finish();
 }
 
 }  // namespace zandor::journal

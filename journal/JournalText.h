@@ -58,6 +58,9 @@ struct Mark {
   int64_t lost = 0;  // for "Потеряны строки"
 };
 
+// "20:14:03", as a line begins.
+std::string TimeText(LocalTime time);
+
 // One line of the file, UTF-8, with its CR LF. `feedLine` is code page 1251.
 std::string CatchLine(LocalTime time, std::string_view feedLine);
 std::string MarkLine(LocalTime time, const Mark& mark);

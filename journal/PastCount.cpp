@@ -57,6 +57,8 @@ std::vector<DayFile> DaysOf(const std::vector<std::string>& names) {
   return days;
 }
 
+std::vector<DayFile> DaysIn(const DayFolder& folder) { return DaysOf(folder.Names()); }
+
 std::string DayTitle(const DayFile& day) {
   std::string title = DayFileName(day.year, day.month, day.day);
   title.resize(title.size() - 4);  // ".txt"
@@ -105,6 +107,11 @@ std::optional<std::vector<Entry>> ReadMarks(ByteSource& file, std::stop_token st
   JournalParser parser(sink, 0, JournalParser::Lines::kMarks);
   if (!ReadAll(file, parser, stop, [] { return true; })) return std::nullopt;
   return std::move(sink.marks);
+}
+
+std::optional<std::vector<Entry>> ReadMarks(const DayFolder& folder, const DayFile& day,
+                                            std::stop_token stop) {
+  return ReadMarks(*folder.Open(day), stop);
 }
 
 std::optional<Replay> ReadCount(const DayFolder& folder, const std::vector<DayFile>& days, size_t at,

@@ -32,6 +32,8 @@ class DayFolder {
 
 // The days among the names, newest first (of one day, the higher copy first).
 std::vector<DayFile> DaysOf(const std::vector<std::string>& names);
+// The folder's days, as DaysOf orders them.
+std::vector<DayFile> DaysIn(const DayFolder& folder);
 // As the day list shows it: "2026-12-17", "2026-12-17 (копия 2)" (UTF-8).
 std::string DayTitle(const DayFile& day);
 // The day after `days[at]` in the same copy's files, where the copy's count
@@ -50,6 +52,9 @@ int32_t MarkToOffer(const std::vector<Entry>& entries);
 // A day's marks, numbered as the replay numbers them, without its catches.
 // Nothing when stopped.
 std::optional<std::vector<Entry>> ReadMarks(ByteSource& file, std::stop_token stop = {});
+// The same of the folder's day; throws as DayFolder::Open.
+std::optional<std::vector<Entry>> ReadMarks(const DayFolder& folder, const DayFile& day,
+                                            std::stop_token stop = {});
 
 // The count from mark `markNumber` (1 up) of `days[at]` to its end, in one
 // pass: that day's file, then the same copy's next days while each goes on

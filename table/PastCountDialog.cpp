@@ -121,17 +121,6 @@ class TReader {
   WPARAM number_ = 0;
 };
 
-// "20:14:03".
-std::wstring TimeText(journal::LocalTime time) {
-  std::wstring text = L"00:00:00";
-  const int parts[] = {time.hour, time.minute, time.second};
-  for (size_t i = 0; i < 3; ++i) {
-    text[i * 3] = static_cast<wchar_t>(L'0' + parts[i] / 10 % 10);
-    text[i * 3 + 1] = static_cast<wchar_t>(L'0' + parts[i] % 10);
-  }
-  return text;
-}
-
 class PastCountDialog : public win::Form {
  public:
   explicit PastCountDialog(std::vector<journal::DayFile> days) : Form(kForm), days_(std::move(days)) {}
@@ -197,7 +186,7 @@ void PastCountDialog::LbDayChange() {
   SetControlText(kLbReading, kReading);
   countRead_ = false;
   reader_.Start(Handle(), [folder = folder_, day = days_[static_cast<size_t>(day)]](ReadJob& job) {
-    job.marks = journal::ReadMarks(*folder.Open(day), job.stop.get_token());
+    job.marks = journal::ReadMarks(folder, day, job.stop.get_token());
   });
 }
 
@@ -206,8 +195,9 @@ void PastCountDialog::MarksRead(const std::vector<journal::Entry>& marks) {
   const HWND list = Control(kLvMarks);
   for (const journal::Entry& entry : marks) {
     const journal::Mark& mark = *entry.mark;
-    std::wstring cells[] = {TimeText(entry.time), win::FromCp1251(journal::MarkKindText(mark.kind)),
-                            win::FromUtf8(mark.mode), win::FromCp1251(mark.fish), win::FromCp1251(mark.nick)};
+    std::wstring cells[] = {win::FromUtf8(journal::TimeText(entry.time)),
+                            win::FromCp1251(journal::MarkKindText(mark.kind)), win::FromUtf8(mark.mode),
+                            win::FromCp1251(mark.fish), win::FromCp1251(mark.nick)};
     LVITEMW item{LVIF_TEXT};
     item.iItem = static_cast<int>(marks_.size());
     item.pszText = cells[0].data();
@@ -292,7 +282,7 @@ LRESULT PastCountDialog::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 std::optional<PastCount> ChoosePastCount(HWND owner) {
   const JournalFolder folder;
-  std::vector<journal::DayFile> days = journal::DaysOf(folder.Names());
+  std::vector<journal::DayFile> days = journal::DaysIn(folder);
   if (days.empty()) {
     win::ShowMessage(owner, L"Журнала ещё нет: в папке \"Журнал\" рядом с Zandor.exe нет ни одного дня.");
     return std::nullopt;

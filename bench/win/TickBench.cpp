@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -276,7 +277,7 @@ void TimeTicksDuringARead(const BareWindows& bare, const std::function<bool()>& 
   const journal::DayFile day{2020, 1, 1, 1};
   const std::wstring path = WriteBigDay(day);
   const JournalFolder folder;
-  const std::vector<journal::DayFile> days = journal::DaysOf(folder.Names());
+  const std::vector<journal::DayFile> days = journal::DaysIn(folder);
   const auto at = static_cast<size_t>(std::find(days.begin(), days.end(), day) - days.begin());
   if (at == days.size()) throw std::runtime_error("the big day is not among the days");
   TimeTicksBeside(bare, tick, "a 50 MB day's count read", [&](std::stop_token stop) {
@@ -292,8 +293,9 @@ void TimeTicksDuringARead(const BareWindows& bare, const std::function<bool()>& 
 }
 
 int RunTickBench(const std::wstring& simGame) {
-  // Read by the journal at its first write.
-  _putenv(("ZANDOR_JOURNAL_DISK_MS=" + std::to_string(kJournalDiskMs)).c_str());
+  // A journal whose disk takes kJournalDiskMs over every write, as
+  // Zandor.exe --journal-disk-ms starts it.
+  JournalStart({std::nullopt, kJournalDiskMs});
   const HWND game = StartGame(simGame);
   struct ClosesGame {
     HWND game;
@@ -336,7 +338,7 @@ int RunTickBench(const std::wstring& simGame) {
   auto timeTick = [&] { tickMicros.push_back(TimeOne(WatchFeedTick)); };
   auto timeBare = [&] { bareMicros.push_back(TimeOne([&] { passed = BareTick(bare); })); };
   // A tick that also hands a catch to the journal, whose disk takes
-  // kJournalDiskMs over every write (set before the journal's first write).
+  // kJournalDiskMs over every write.
   const std::string journalLine = handedOver[0];
   const journal::Mark setup{journal::MarkKind::kStart, "MK", "", ""};
   auto timeJournal = [&] {

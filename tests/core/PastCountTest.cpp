@@ -146,7 +146,7 @@ TEST(PastCount, ReadsACountAcrossItsCopysDaysInOnePass) {
       {"2026-12-18.txt", "unreadable"},
       {"2026-12-19.2.txt", "00:00:01\tЕгор поймал Карпа 2 кг\n"},
   };
-  const std::vector<DayFile> days = DaysOf(folder.Names());
+  const std::vector<DayFile> days = DaysIn(folder);
   auto at = [&](const DayFile& day) {
     return static_cast<size_t>(std::find(days.begin(), days.end(), day) - days.begin());
   };
@@ -165,6 +165,11 @@ TEST(PastCount, ReadsACountAcrossItsCopysDaysInOnePass) {
   EXPECT_FALSE(ReadCount(folder, days, at({2026, 12, 16, 1}), 2)) << "the next day's mark is no mark of this";
   EXPECT_THROW(ReadCount(folder, days, at({2026, 12, 17, 1}), 2), std::runtime_error)
       << "a count to the file's end goes on to the next";
+
+  const std::optional<std::vector<Entry>> marks = ReadMarks(folder, {2026, 12, 17, 1});
+  ASSERT_TRUE(marks);
+  EXPECT_EQ(MarkToOffer(*marks), 2);
+  EXPECT_THROW(ReadMarks(folder, {2026, 12, 18, 1}), std::runtime_error);
 
   std::stop_source stop;
   stop.request_stop();

@@ -10,6 +10,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/MainIds.h"
@@ -51,6 +52,12 @@ class TablicaTest : public GameAndZandorTest {
   void Start(int mode, const std::vector<std::string>& lines = {}, int interval = 150) {
     StartPausedGame(lines, interval);
     StartZandor();
+    Count(app(), mode);
+  }
+  // The same, the journal's clock set to start at `clock` and run on.
+  void StartWithClock(std::wstring_view clock, int mode) {
+    StartPausedGame();
+    StartZandor(JournalClockFrom(clock));
     Count(app(), mode);
   }
 
@@ -305,12 +312,10 @@ TEST_F(TablicaTest, ClosingWithLinesWaitingAsksFirst) {
 // the power went in the middle of a write): the count's mark that follows
 // starts a line of its own, so it reads as a mark and the replay begins there.
 TEST_F(TablicaTest, ADayFileWithoutALastLineBreakGetsOneBeforeTheNextLine) {
-  SetEnvironmentVariableW(L"ZANDOR_JOURNAL_CLOCK", L"2026-12-17 12:00:00");
   CreateDirectoryW(JournalFolder().c_str(), nullptr);
   const std::wstring day = JournalFolder() + L"\\2026-12-17.txt";
   WriteBytes(day, std::string(journal::kBom) + "11:00:01\tЛеска поймал Карпа 3 кг");
-  Start(0);
-  SetEnvironmentVariableW(L"ZANDOR_JOURNAL_CLOCK", nullptr);
+  StartWithClock(L"2026-12-17 12:00:00", 0);
   const std::string line = "Блесна поймал Леща 2 кг";
   ASSERT_TRUE(game().PushLine(line));
   std::string text;
@@ -331,10 +336,7 @@ TEST_F(TablicaTest, ADayFileWithoutALastLineBreakGetsOneBeforeTheNextLine) {
 // in the count's mode, and both in a row replay as the window shows.
 TEST_F(TablicaTest, ACountPastMidnightReplaysFromEitherDay) {
   if (BuiltStats().empty()) GTEST_SKIP() << "this build has no zandor-stats";
-  // The journal's clock, set for the tests: it runs on from here.
-  SetEnvironmentVariableW(L"ZANDOR_JOURNAL_CLOCK", L"2026-12-17 23:59:57");
-  Start(1);  // MB: by the heaviest catch
-  SetEnvironmentVariableW(L"ZANDOR_JOURNAL_CLOCK", nullptr);
+  StartWithClock(L"2026-12-17 23:59:57", 1);  // MB: by the heaviest catch
   const HWND list = GetDlgItem(OpenTable(), ids::kWholeTableList);
   const std::wstring before = JournalFolder() + L"\\2026-12-17.txt";
   const std::wstring after = JournalFolder() + L"\\2026-12-18.txt";

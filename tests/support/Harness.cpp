@@ -489,7 +489,8 @@ bool HasOnlyOk(HWND box) {
 
 // --- Zandor ----------------------------------------------------------------------
 
-Zandor::Zandor(const AppFolder& folder, Start start) : process_(folder.Exe(), L"", folder.Root()) {
+Zandor::Zandor(const AppFolder& folder, Start start, const std::wstring& args)
+    : process_(folder.Exe(), args, folder.Root()) {
   if (start == Start::kReady) WaitReady();
 }
 

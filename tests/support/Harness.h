@@ -216,6 +216,12 @@ bool HasOnlyOk(HWND box);
 
 inline constexpr char kHotKeyFailure[] = "Не могу зарегистрировать горячие клавиши WIN+UP";
 
+// Zandor.exe's argument for a journal whose clock starts at `when`
+// ("2026-12-17 23:59:57") and runs on from there.
+inline std::wstring JournalClockFrom(std::wstring_view when) {
+  return L"\"--journal-clock=" + std::wstring(when) + L"\"";
+}
+
 // One running Zandor.exe of an AppFolder.
 class Zandor {
  public:
@@ -223,7 +229,8 @@ class Zandor {
 
   // kReady waits until the main window shows and the overlay exists. The hot
   // key failure box that shows when another copy holds Win+Up is answered.
-  explicit Zandor(const AppFolder& folder, Start start = Start::kReady);
+  // `args`: the command line's start options (app/StartOptions.h).
+  explicit Zandor(const AppFolder& folder, Start start = Start::kReady, const std::wstring& args = L"");
   // Closes politely (answering any message box), ends the process if it hangs.
   ~Zandor();
   Zandor(const Zandor&) = delete;

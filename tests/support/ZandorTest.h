@@ -40,7 +40,10 @@ class GameAndZandorTest : public ZandorTest {
     game_.reset();
     game_ = std::make_unique<SimGame>(L"--title \"" + title + L"\"" + options);
   }
-  void StartZandor() { app_ = std::make_unique<Zandor>(folder()); }
+  // `args`: Zandor.exe's start options (app/StartOptions.h).
+  void StartZandor(const std::wstring& args = L"") {
+    app_ = std::make_unique<Zandor>(folder(), Zandor::Start::kReady, args);
+  }
 
   SimGame& game() const { return *game_; }
   Zandor& app() const { return *app_; }

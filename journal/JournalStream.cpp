@@ -1,7 +1,3 @@
-// Reading a journal back and replaying it, in one pass: for a past count in
-// "Вся таблица", zandor-stats and the tests.
-
-#include "JournalText.h"
 #include "JournalStream.h"
 
 #include <algorithm>
@@ -140,17 +136,6 @@ void SetUp(CatchTable& table, const Mark& mark) {
   table.SetNick(mark.nick);
 }
 
-// Every line kept, as ParseJournal gives them.
-class Collected final : public JournalSink {
- public:
-  explicit Collected(ParsedJournal& parsed) : parsed_(parsed) {}
-  void Take(Entry&& entry) override { parsed_.entries.push_back(std::move(entry)); }
-  void Take(Malformed&& line) override { parsed_.malformed.push_back(std::move(line)); }
-
- private:
-  ParsedJournal& parsed_;
-};
-
 }  // namespace
 
 size_t TextSource::Read(char* into, size_t size) {
@@ -194,24 +179,6 @@ void JournalParser::Line(std::string_view line) {
   } catch (const Damaged& damaged) {
     sink_.Take(Malformed{file_, lineNumber_, damaged.reason});
   }
-}
-
-ParsedJournal ParseJournal(std::string_view text) { return ParseJournals({text}); }
-
-ParsedJournal ParseJournals(const std::vector<std::string_view>& texts) {
-  ParsedJournal all;
-  Collected sink(all);
-  for (size_t file = 0; file < texts.size(); ++file) {
-    JournalParser parser(sink, static_cast<int32_t>(file));
-    parser.Feed(texts[file]);
-    parser.Finish();
-  }
-  return all;
-}
-
-int32_t MarkCount(const std::vector<Entry>& entries) {
-  return static_cast<int32_t>(std::count_if(entries.begin(), entries.end(),
-                                            [](const Entry& entry) { return entry.mark.has_value(); }));
 }
 
 // Where the replay begins: at the chosen mark, or else at the last that
@@ -298,13 +265,6 @@ std::optional<Replay> JournalReplayer::Finish() {
     waiting_ = {};
   }
   return std::move(replay_);
-}
-
-std::optional<Replay> ReplayJournal(const std::vector<Entry>& entries, std::optional<int32_t> markNumber,
-                                    ReplayEnd end) {
-  JournalReplayer replayer(markNumber, end);
-  for (const Entry& entry : entries) replayer.Add(entry);
-  return replayer.Finish();
 }
 
 }  // namespace zandor::journal
