@@ -8,7 +8,6 @@
 #include "journal/Journal.h"
 #include "overlay/OverlayWindow.h"
 #include "screenshot/Screenshot.h"
-#include "settings/IniFile.h"
 #include "table/WholeTableWindow.h"
 #include "tapline/Tapline.h"
 #include "win/ErrorBox.h"
@@ -51,13 +50,6 @@ constexpr SaveDialogSpec kSaveDialog1 = {
     OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_ENABLESIZING,
 };
 
-constexpr char kMainSection[] = "WinPosMain";
-constexpr char kOverlaySection[] = "WinPos";
-constexpr char kTableSection[] = "WinPosTable";
-constexpr char kNickSection[] = "Nick";
-constexpr char kNickKey[] = "1";
-constexpr char kDefaultNick[] = "NewName";
-constexpr int kDefaultMainPos = 100;
 // How long closing waits for a disk that answers slowly before it asks.
 constexpr DWORD kFinishWaitMs = 10000;
 // Windows ends a process some 5 s after WM_ENDSESSION: the journal gets part.
@@ -102,13 +94,8 @@ void MainWindow::Loaded() {
 void MainWindow::FormCreate() {
   JournalTellStateTo(Handle());
   sethook(Handle());
-  {
-    TIniFile ini(SettingsPath());
-    const int left = ini.ReadInteger(kMainSection, "X", kDefaultMainPos);
-    const int top = ini.ReadInteger(kMainSection, "Y", kDefaultMainPos);
-    PlaceAt(POINT{left, top});
-    count_.SetNick(ini.ReadString(kNickSection, kNickKey, kDefaultNick));
-  }
+  PlaceAt(session_.settings.mainTopLeft);
+  count_.SetNick(session_.settings.nick);
   SendMessageW(Control(kNickBox), EM_SETLIMITTEXT, 0, 0);
   SetControlText(kNickBox, win::FromCp1251(count_.Nick()));  // fires OnNickChanged
   ReadWindowsVersion();
@@ -125,29 +112,19 @@ void MainWindow::FormClose() {
   UnregisterHotKey(Handle(), kScreenshotHotKeyId);
 }
 
+// Each window hands its place back; key.ini is written in one go.
 void MainWindow::SaveSettings() {
-  {
-    TIniFile ini(SettingsPath());
-    const win::Place overlay = overlay_.PlaceToStore();
-    ini.WriteInteger(kOverlaySection, "X", overlay.left);
-    ini.WriteInteger(kOverlaySection, "Y", overlay.top);
-    const win::Place main = PlaceToStore();
-    ini.WriteInteger(kMainSection, "X", main.left);
-    ini.WriteInteger(kMainSection, "Y", main.top);
-    ini.WriteString(kNickSection, kNickKey, count_.Nick());
-    // Only once the window was opened: key.ini stays as it was for a player
-    // who never opens it.
-    if (table_.WasOpened()) {
-      const win::Place frame = table_.Frame();
-      ini.WriteInteger(kTableSection, "X", frame.left);
-      ini.WriteInteger(kTableSection, "Y", frame.top);
-      ini.WriteInteger(kTableSection, "W", frame.width);
-      ini.WriteInteger(kTableSection, "H", frame.height);
-      if (const auto maximized = table_.MaximizedToStore()) {
-        ini.WriteInteger(kTableSection, "Max", *maximized ? 1 : 0);
-      }
-    }
+  Settings& settings = session_.settings;
+  const win::Place overlay = overlay_.PlaceToStore();
+  settings.overlayTopLeft = {overlay.left, overlay.top};
+  const win::Place main = PlaceToStore();
+  settings.mainTopLeft = {main.left, main.top};
+  settings.nick = count_.Nick();
+  if (table_.WasOpened()) {
+    settings.tableFrame = table_.Frame();
+    settings.tableMaximized = table_.MaximizedToStore();
   }
+  settings.Write();
 }
 
 void MainWindow::OnNickChanged() { count_.SetNick(win::ToCp1251(win::WindowText(Control(kNickBox)))); }

@@ -9,6 +9,7 @@
 #include "feed/FeedWatcher.h"
 #include "macros/ClickMacros.h"
 #include "screenshot/SaveDialog.h"
+#include "settings/Settings.h"
 #include "win/Form.h"
 #include "win/Timer.h"
 
@@ -21,6 +22,7 @@ class OverlayWindow;
 // to what needs it: the count (the catch table, its mode and fish, the
 // nickname, the statistics switch) and the feed's state.
 struct Session {
+  Settings settings = Settings::Read();
   Count count;
   FeedWatcher feed{count};
 };

@@ -16,8 +16,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   const StartOptions options = StartOptionsOf(__argc, __wargv);
   JournalStart({options.journalClock, options.journalDiskMs});
   Session session;
-  WholeTableWindow table(session.count);
-  OverlayWindow overlay(session.count, table);
+  WholeTableWindow table(session.count, session.settings);
+  OverlayWindow overlay(session.count, table, session.settings);
   MainWindow main(session, overlay, table);
   CreateForms(main, table, overlay);
   ShowWindow(main.Handle(), SW_SHOWNORMAL);

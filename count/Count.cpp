@@ -6,14 +6,19 @@ namespace zandor {
 
 journal::Mark Count::Setup() const {
   const RankingMode& mode = RankingModeOfTable(table_.CountMode(), table_.FishFilter());
-  return {journal::MarkKind::kStart, std::string(mode.name), mode.byFishName ? table_.FishFilter() : "", nick_};
+  return {journal::MarkKind::kStart, std::string(mode.name), mode.byFishName ? table_.FishFilter() : "",
+          nick_};
 }
 
 void Count::NickDone() const { JournalNick(Setup()); }
 
-void Count::Begin(const RankingMode& mode, std::string_view fish) {
+void Count::SetUp(const RankingMode& mode, std::string_view fish) {
   table_.SetCountMode(mode.countMode);
   table_.SetFishFilter(mode.byFishName ? fish : kAnyFishFilter);
+}
+
+void Count::Begin(const RankingMode& mode, std::string_view fish) {
+  SetUp(mode, fish);
   Restart();
   JournalMark(journal::MarkKind::kMode, Setup());
 }

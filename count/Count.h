@@ -29,6 +29,8 @@ class CountView {
 
 class Count {
  public:
+  // The first of the overlay's modes: every catch, by number.
+  Count() { SetUp(kRankingModes[0], ""); }
   const CatchTable& Table() const { return table_; }
   // The nickname as the player typed it, code page 1251.
   const std::string& Nick() const { return nick_; }
@@ -42,7 +44,7 @@ class Count {
   // The player has left the nickname box, or the program ends.
   void NickDone() const;
 
-  // A new count in `mode`, of `fish` where the mode ranks one fish.
+  // A new count in `mode`, of `fish` where the mode ranks one fish; journalled.
   void Begin(const RankingMode& mode, std::string_view fish);
   // "Очистить": the count begins again in the same mode.
   void Clear();
@@ -56,6 +58,7 @@ class Count {
  private:
   // The mode, fish and nickname as the journal's marks carry them.
   journal::Mark Setup() const;
+  void SetUp(const RankingMode& mode, std::string_view fish);
   void Restart();
 
   CatchTable table_;

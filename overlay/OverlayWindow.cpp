@@ -4,7 +4,6 @@
 #include <windowsx.h>
 
 #include "OverlayIds.h"
-#include "settings/IniFile.h"
 #include "stats/RankingMode.h"
 #include "stats/Standings.h"
 #include "table/WholeTableWindow.h"
@@ -37,17 +36,14 @@ constexpr win::FormSpec kForm = {
     kOverlayClass, L"Ulov", WS_POPUP, WS_EX_TOPMOST, 323, 94, RGB(225, 222, 189), kControls,
 };
 
-constexpr char kSection[] = "WinPos";
-constexpr int kDefaultPos = 10;
-
 // Rows 0 to 20 from the top edge drag the overlay (at 96 DPI; more rows at
 // a larger scale, so the strip stays as tall as the heading).
 constexpr int kDragStripLastRow = 20;
 
 }  // namespace
 
-OverlayWindow::OverlayWindow(Count& count, WholeTableWindow& table)
-    : Form(kForm), count_(count), table_(table) {
+OverlayWindow::OverlayWindow(Count& count, WholeTableWindow& table, const Settings& settings)
+    : Form(kForm), count_(count), table_(table), settings_(settings) {
   count.AddView(*this);
 }
 
@@ -65,12 +61,7 @@ void OverlayWindow::Loaded() {
   AppendMenuW(menu_.get(), MF_STRING, kMenuWholeTable, L"Вся таблица");
 }
 
-void OverlayWindow::FormCreate() {
-  TIniFile ini(SettingsPath());
-  const int left = ini.ReadInteger(kSection, "X", kDefaultPos);
-  const int top = ini.ReadInteger(kSection, "Y", kDefaultPos);
-  PlaceAt(POINT{left, top});
-}
+void OverlayWindow::FormCreate() { PlaceAt(settings_.overlayTopLeft); }
 
 // The mode and fish of the controls: a new count.
 void OverlayWindow::OnModeChanged() {

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "count/Count.h"
+#include "settings/Settings.h"
 #include "win/Form.h"
 #include "win/UniqueHandle.h"
 
@@ -19,8 +20,9 @@ inline constexpr UINT kWmOverlayHidden = WM_APP + 1;
 
 class OverlayWindow : public win::Form, CountView {
  public:
-  // Shows `count` and asks it to act; "Вся таблица" opens `table`.
-  OverlayWindow(Count& count, WholeTableWindow& table);
+  // Shows `count` and asks it to act; "Вся таблица" opens `table`. Placed
+  // where `settings` says.
+  OverlayWindow(Count& count, WholeTableWindow& table, const Settings& settings);
   void Create(HWND owner) {
     owner_ = owner;
     Form::Create(owner);
@@ -58,6 +60,7 @@ class OverlayWindow : public win::Form, CountView {
 
   Count& count_;
   WholeTableWindow& table_;
+  const Settings& settings_;
   HWND owner_ = nullptr;  // the main window
   win::UniqueMenu menu_;
 };

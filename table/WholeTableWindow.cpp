@@ -8,7 +8,6 @@
 
 #include "WholeTableIds.h"
 #include "PastCountDialog.h"
-#include "settings/IniFile.h"
 #include "stats/RankingMode.h"
 #include "stats/Standings.h"
 #include "stats/CatchTable.h"
@@ -49,8 +48,6 @@ constexpr Column kColumns[] = {
     {L"Лучший улов", 220, LVCFMT_LEFT},
 };
 
-constexpr char kSection[] = "WinPosTable";
-constexpr int kDefaultPos = 120;
 constexpr COLORREF kOwnRowColour = RGB(225, 222, 189);  // the overlay's
 
 // "Вся таблица — KB: Карпа".
@@ -75,7 +72,10 @@ std::wstring PastTitle(const PastCount& past) {
 
 }  // namespace
 
-WholeTableWindow::WholeTableWindow(Count& count) : Form(kForm), count_(count) { count.AddView(*this); }
+WholeTableWindow::WholeTableWindow(Count& count, const Settings& settings)
+    : Form(kForm), count_(count), settings_(settings) {
+  count.AddView(*this);
+}
 
 void WholeTableWindow::FormCreate() {
   // The menu bar takes its height from the list, not from the frame that
@@ -97,15 +97,12 @@ void WholeTableWindow::FormCreate() {
     column.pszText = const_cast<wchar_t*>(c.title);
     ListView_InsertColumn(list, index++, &column);
   }
-  TIniFile ini(SettingsPath());
+  const TablePlace& stored = settings_.table;
   const RECT frame = RestoredFrame();
-  const int left = ini.ReadInteger(kSection, "X", kDefaultPos);
-  const int top = ini.ReadInteger(kSection, "Y", kDefaultPos);
-  const int width = ini.ReadInteger(kSection, "W", frame.right - frame.left);
-  const int height = ini.ReadInteger(kSection, "H", frame.bottom - frame.top);
   // A hidden window cannot be maximised: it is, when it first opens.
-  storedMaximized_ = maximizeOnOpen_ = ini.ReadInteger(kSection, "Max", 0) != 0;
-  PlaceAt(win::Place{left, top, width, height});
+  storedMaximized_ = maximizeOnOpen_ = stored.maximized;
+  PlaceAt(win::Place{stored.topLeft.x, stored.topLeft.y, stored.width.value_or(frame.right - frame.left),
+                     stored.height.value_or(frame.bottom - frame.top)});
 }
 
 // Moved to a monitor of another scale: the columns, as the player left them,

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "count/Count.h"
+#include "settings/Settings.h"
 #include "stats/CatchTable.h"
 #include "win/Form.h"
 
@@ -23,8 +24,9 @@ namespace zandor {
 
 class WholeTableWindow : public win::Form, CountView {
  public:
-  // Follows `count` while it shows the live table.
-  explicit WholeTableWindow(Count& count);
+  // Follows `count` while it shows the live table; placed where `settings`
+  // say.
+  WholeTableWindow(Count& count, const Settings& settings);
   void Create(HWND owner) { Form::Create(owner); }
 
   // Shows the window in front with the live table as it stands, the list
@@ -68,6 +70,7 @@ class WholeTableWindow : public win::Form, CountView {
   void SelectPlayers(const std::vector<std::wstring>& selected, const std::wstring& focused);
 
   const Count& count_;
+  const Settings& settings_;
   using Row = std::array<std::wstring, 4>;
   std::vector<Row> rows_;  // as the list shows them
   int ownRow_ = -1;

@@ -309,8 +309,8 @@ int RunTickBench(const std::wstring& simGame) {
   // (The statistics go on without the main window's switch, which would
   // start the timer.)
   Session session;
-  WholeTableWindow tablica(session.count);
-  OverlayWindow ulov(session.count, tablica);
+  WholeTableWindow tablica(session.count, session.settings);
+  OverlayWindow ulov(session.count, tablica, session.settings);
   MainWindow mainForm(session, ulov, tablica);
   CreateForms(mainForm, tablica, ulov);
   ShowWindow(mainForm.Handle(), SW_SHOWNORMAL);

@@ -43,7 +43,7 @@ Snapshot Snap(const CatchTable& t) {
   return s;
 }
 
-class FishTableTest : public ::testing::Test {
+class CatchTableTest : public ::testing::Test {
  protected:
   // The same calls the overlay makes when its mode changes.
   void Mode(bool countMode, std::string_view filter) {
@@ -72,7 +72,7 @@ class FishTableTest : public ::testing::Test {
   CatchTable table;
 };
 
-TEST_F(FishTableTest, CountModeRanksByCatchesAndKeepsEarlierEqualsAhead) {
+TEST_F(CatchTableTest, CountModeRanksByCatchesAndKeepsEarlierEqualsAhead) {
   Mode(true, " ");
   const auto p1 = "Поплавок поймал 1 рыбы."_cp, k1 = "Крючок поймал 1 рыбы."_cp,
              k2 = "Крючок поймал 2 рыбы."_cp, l1 = "Леска поймал 1 рыбы."_cp, l2 = "Леска поймал 2 рыбы."_cp;
@@ -89,7 +89,7 @@ TEST_F(FishTableTest, CountModeRanksByCatchesAndKeepsEarlierEqualsAhead) {
   EXPECT_DOUBLE_EQ(table.BestWeight(1), 4);
 }
 
-TEST_F(FishTableTest, WeightModeRanksByHeaviestCatchAndShowsWholeLines) {
+TEST_F(CatchTableTest, WeightModeRanksByHeaviestCatchAndShowsWholeLines) {
   Mode(false, " ");
   const auto& f = kFeed;
   Replay({
@@ -103,7 +103,7 @@ TEST_F(FishTableTest, WeightModeRanksByHeaviestCatchAndShowsWholeLines) {
   });
 }
 
-TEST_F(FishTableTest, FishFilterDecidesEntriesAndBestLinesButNotCounts) {
+TEST_F(CatchTableTest, FishFilterDecidesEntriesAndBestLinesButNotCounts) {
   Mode(false, "Карпа"_cp);
   table.AddLine(kFeed[0]);
   table.AddLine(kFeed[1]);  // another fish: counted for the user, no entry
@@ -127,7 +127,7 @@ TEST_F(FishTableTest, FishFilterDecidesEntriesAndBestLinesButNotCounts) {
   EXPECT_DOUBLE_EQ(table.OwnBestWeight(), 3.5);
 }
 
-TEST_F(FishTableTest, EmptyFilterCreatesNoEntriesButCountsTheUser) {
+TEST_F(CatchTableTest, EmptyFilterCreatesNoEntriesButCountsTheUser) {
   Mode(false, "");
   for (auto line : kFeed) table.AddLine(line);
   EXPECT_EQ(table.Count(), 0);
@@ -135,7 +135,7 @@ TEST_F(FishTableTest, EmptyFilterCreatesNoEntriesButCountsTheUser) {
   EXPECT_EQ(table.OwnText(), "");
 }
 
-TEST_F(FishTableTest, LinesThatAreNoCatchesChangeNothing) {
+TEST_F(CatchTableTest, LinesThatAreNoCatchesChangeNothing) {
   Mode(true, " ");
   table.AddLine(kFeed[1]);
   const Snapshot before = Snap(table);
@@ -151,7 +151,7 @@ TEST_F(FishTableTest, LinesThatAreNoCatchesChangeNothing) {
   }
 }
 
-TEST_F(FishTableTest, EqualCatchIsCountedButKeepsTheEarlierBestLine) {
+TEST_F(CatchTableTest, EqualCatchIsCountedButKeepsTheEarlierBestLine) {
   Mode(false, " ");
   table.AddLine("Крючок поймал Карпа 3,1 кг"_cp);
   table.AddLine("Крючок поймал Сазана 3,1 кг"_cp);
@@ -163,7 +163,7 @@ TEST_F(FishTableTest, EqualCatchIsCountedButKeepsTheEarlierBestLine) {
   EXPECT_EQ(table.CatchCount(0), 3);
 }
 
-TEST_F(FishTableTest, NamesAndNicknameCompareExactly) {
+TEST_F(CatchTableTest, NamesAndNicknameCompareExactly) {
   Mode(true, " ");
   table.SetNick("Крючок "_cp);  // a trailing blank matches no line
   table.AddLine("Крючок поймал Карпа 1 кг"_cp);
@@ -177,7 +177,7 @@ TEST_F(FishTableTest, NamesAndNicknameCompareExactly) {
   EXPECT_EQ(table.OwnCount(), 1);
 }
 
-TEST_F(FishTableTest, ClearKeepsModeAndFilterButForgetsTheNickname) {
+TEST_F(CatchTableTest, ClearKeepsModeAndFilterButForgetsTheNickname) {
   Mode(false, "Карпа"_cp);
   table.AddLine(kFeed[2]);
   table.Clear();
@@ -191,7 +191,7 @@ TEST_F(FishTableTest, ClearKeepsModeAndFilterButForgetsTheNickname) {
   EXPECT_EQ(table.OwnText(), " поймал 0 рыбы."_cp);
 }
 
-TEST_F(FishTableTest, ModeSwitchWithoutClearReordersOnlyWhatTheNextPassVisits) {
+TEST_F(CatchTableTest, ModeSwitchWithoutClearReordersOnlyWhatTheNextPassVisits) {
   Mode(true, " ");
   table.AddLine("А поймал Карпа 1 кг"_cp);
   table.AddLine("А поймал Карпа 1 кг"_cp);
@@ -204,7 +204,7 @@ TEST_F(FishTableTest, ModeSwitchWithoutClearReordersOnlyWhatTheNextPassVisits) {
   EXPECT_EQ(PlayerOf(table.BestLine(2)), "В"_cp);
 }
 
-TEST_F(FishTableTest, FullTableGivesTheLastSlotToANewcomerWhoCanStillRise) {
+TEST_F(CatchTableTest, FullTableGivesTheLastSlotToANewcomerWhoCanStillRise) {
   Mode(false, " ");
   for (int i = 0; i < CatchTable::kSlots; ++i) {
     table.AddLine(std::string("Игрок"_cp) + std::to_string(i) + std::string(" поймал Карпа "_cp) +

@@ -91,11 +91,7 @@ class SessionBytesTest : public GameAndZandorTest {
 
   // Zandor with the journal's clock beginning at `clock` ("YYYY-MM-DD
   // HH:MM:SS"): the only place the case tells the program its clock.
-  void StartZandorWithJournalClock(const wchar_t* clock) {
-    SetEnvironmentVariableW(L"ZANDOR_JOURNAL_CLOCK", clock);
-    StartZandor();
-    SetEnvironmentVariableW(L"ZANDOR_JOURNAL_CLOCK", nullptr);
-  }
+  void StartZandorWithJournalClock(const wchar_t* clock) { StartZandor(JournalClockFrom(clock)); }
 
   // The journal's lines so far, all its files in a row: marks and catches.
   std::pair<int, int> MarksAndCatches() const {
