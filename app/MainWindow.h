@@ -66,8 +66,9 @@ class MainWindow : public win::Form {
   TSaveDialog saveDialog_;
   bool screenshotBusy_ = false;  // a replay waits a capture out
   ClickMacros macros_{*this, screenshotBusy_};
-  win::Timer feedTimer_{*this, [this] { OnFeedTimer(); }};
-  win::Timer feedConfirmTimer_{*this, [this] { OnFeedConfirmTimer(); }};
+  win::Timer feedTimer_{*this, this, [](void* w) { static_cast<MainWindow*>(w)->OnFeedTimer(); }};
+  win::Timer feedConfirmTimer_{*this, this,
+                               [](void* w) { static_cast<MainWindow*>(w)->OnFeedConfirmTimer(); }};
   bool closing_ = false;
 };
 

@@ -35,7 +35,7 @@ void Count::ShowStats(bool shown) {
 
 void Count::Restart() {
   table_.Clear();
-  for (CountView* view : views_) view->CountBegan();
+  for (int i = 0; i < viewCount_; ++i) views_[i]->CountBegan();
 }
 
 void Count::Add(const std::vector<std::string>& lines) {
@@ -50,7 +50,7 @@ void Count::Add(const std::vector<std::string>& lines) {
     }
   }
   if (lines.empty()) return;
-  for (CountView* view : views_) view->CountChanged(table_);
+  for (int i = 0; i < viewCount_; ++i) views_[i]->CountChanged(table_);
 }
 
 }  // namespace zandor

@@ -6,6 +6,7 @@
 // window ask it to act, and the views it tells show it.
 
 #include <string>
+#include <array>
 #include <string_view>
 #include <vector>
 
@@ -27,6 +28,19 @@ class CountView {
   ~CountView() = default;
 };
 
+// Passes the count's news on to `Owner`'s CountBegan and CountChanged: a
+// window, a Form already, keeps one as a member rather than deriving twice.
+template <class Owner>
+class CountViewOf final : public CountView {
+ public:
+  explicit CountViewOf(Owner& owner) : owner_(owner) {}
+  void CountBegan() override { owner_.CountBegan(); }
+  void CountChanged(const CatchTable& table) override { owner_.CountChanged(table); }
+
+ private:
+  Owner& owner_;
+};
+
 class Count {
  public:
   // The first of the overlay's modes: every catch, by number.
@@ -36,8 +50,10 @@ class Count {
   const std::string& Nick() const { return nick_; }
   bool StatsShown() const { return statsShown_; }
 
-  // Told of every change from now on, in the order added.
-  void AddView(CountView& view) { views_.push_back(&view); }
+  // Told of every change from now on, in the order added: the feed watcher,
+  // the whole table and the overlay, kMaxViews at most.
+  void AddView(CountView& view) { views_.at(viewCount_++) = &view; }
+  static constexpr int kMaxViews = 4;
 
   // The nickname box's text; the journal hears of it at NickDone.
   void SetNick(std::string nick) { nick_ = std::move(nick); }
@@ -64,7 +80,8 @@ class Count {
   CatchTable table_;
   std::string nick_;
   bool statsShown_ = false;
-  std::vector<CountView*> views_;
+  std::array<CountView*, kMaxViews> views_{};
+  int viewCount_ = 0;
 };
 
 }  // namespace zandor

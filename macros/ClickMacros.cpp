@@ -104,7 +104,9 @@ void ReplayClick(HWND top, int32_t slot) {
 }  // namespace
 
 ClickMacros::ClickMacros(win::Form& main, const bool& screenshotBusy)
-    : main_(main), screenshotBusy_(screenshotBusy), replayTimer_(main, [this] { OnReplayDue(); }) {}
+    : main_(main),
+      screenshotBusy_(screenshotBusy),
+      replayTimer_(main, this, [](void* m) { static_cast<ClickMacros*>(m)->OnReplayDue(); }) {}
 
 void ClickMacros::OnHookNotify(WPARAM wParam, LPARAM lParam) {
   if (wParam == tapline::kRecord) RecordClickPoint(Main(), lParam);

@@ -44,7 +44,7 @@ constexpr int kDragStripLastRow = 20;
 
 OverlayWindow::OverlayWindow(Count& count, WholeTableWindow& table, const Settings& settings)
     : Form(kForm), count_(count), table_(table), settings_(settings) {
-  count.AddView(*this);
+  count.AddView(view_);
 }
 
 void OverlayWindow::Loaded() {

@@ -18,7 +18,7 @@ class WholeTableWindow;
 // (its menu, Alt+F4): the statistics go off.
 inline constexpr UINT kWmOverlayHidden = WM_APP + 1;
 
-class OverlayWindow : public win::Form, CountView {
+class OverlayWindow : public win::Form {
  public:
   // Shows `count` and asks it to act; "Вся таблица" opens `table`. Placed
   // where `settings` says.
@@ -39,10 +39,11 @@ class OverlayWindow : public win::Form, CountView {
   void FollowForeground(HWND game);
 
  private:
+  friend class CountViewOf<OverlayWindow>;
   // Empty labels: nothing counted yet.
-  void CountBegan() override;
+  void CountBegan();
   // Places 1 to 3 and the user's own result from the catch table.
-  void CountChanged(const CatchTable& table) override;
+  void CountChanged(const CatchTable& table);
 
   void Loaded() override;
   void FormCreate() override;
@@ -62,6 +63,7 @@ class OverlayWindow : public win::Form, CountView {
   WholeTableWindow& table_;
   const Settings& settings_;
   HWND owner_ = nullptr;  // the main window
+  CountViewOf<OverlayWindow> view_{*this};
   win::UniqueMenu menu_;
 };
 

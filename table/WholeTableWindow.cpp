@@ -74,7 +74,7 @@ std::wstring PastTitle(const PastCount& past) {
 
 WholeTableWindow::WholeTableWindow(Count& count, const Settings& settings)
     : Form(kForm), count_(count), settings_(settings) {
-  count.AddView(*this);
+  count.AddView(view_);
 }
 
 void WholeTableWindow::FormCreate() {

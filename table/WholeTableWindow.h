@@ -22,7 +22,7 @@
 
 namespace zandor {
 
-class WholeTableWindow : public win::Form, CountView {
+class WholeTableWindow : public win::Form {
  public:
   // Follows `count` while it shows the live table; placed where `settings`
   // say.
@@ -47,8 +47,9 @@ class WholeTableWindow : public win::Form, CountView {
   std::optional<bool> MaximizedToStore() const;
 
  private:
-  void CountBegan() override { ShowTable(); }
-  void CountChanged(const CatchTable&) override { ShowTable(); }
+  friend class CountViewOf<WholeTableWindow>;
+  void CountBegan() { ShowTable(); }
+  void CountChanged(const CatchTable&) { ShowTable(); }
 
   void FormCreate() override;
   void DpiChanged(UINT oldDpi) override;
@@ -71,6 +72,7 @@ class WholeTableWindow : public win::Form, CountView {
 
   const Count& count_;
   const Settings& settings_;
+  CountViewOf<WholeTableWindow> view_{*this};
   using Row = std::array<std::wstring, 4>;
   std::vector<Row> rows_;  // as the list shows them
   int ownRow_ = -1;

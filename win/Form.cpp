@@ -110,23 +110,21 @@ LRESULT CALLBACK Form::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
   }
 }
 
-UINT_PTR Form::AddTimer(std::function<void()> tick) {
-  timers_.emplace_back(++lastTimer_, std::move(tick));
-  return lastTimer_;
-}
-
-void Form::RemoveTimer(UINT_PTR id) {
-  std::erase_if(timers_, [id](const auto& timer) { return timer.first == id; });
+UINT_PTR Form::AddTimer(Timer& timer) {
+  for (size_t slot = 0; slot < timers_.size(); ++slot) {
+    if (timers_[slot]) continue;
+    timers_[slot] = &timer;
+    return slot + 1;
+  }
+  throw std::logic_error("a form has no room for another timer");
 }
 
 LRESULT Form::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_TIMER:
-      for (const auto& [id, tick] : timers_) {
-        if (id != wParam) continue;
-        // The handler may stop or start timers: it runs from a copy.
-        const std::function<void()> handler = tick;
-        handler();
+      if (wParam >= 1 && wParam <= timers_.size() && timers_[wParam - 1]) {
+        const Timer& timer = *timers_[wParam - 1];
+        timer.tick_(timer.owner_);
         return 0;
       }
       break;

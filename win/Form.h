@@ -7,13 +7,13 @@
 
 #include <windows.h>
 
-#include <functional>
+#include <array>
 #include <optional>
 #include <span>
 #include <string_view>
-#include <utility>
 #include <vector>
 
+#include "Timer.h"
 #include "UniqueHandle.h"
 #include "WindowPlace.h"
 
@@ -108,9 +108,11 @@ class Form {
 
  private:
   friend class Timer;
-  // The timers of the window (Timer.h): an id of its own for each.
-  UINT_PTR AddTimer(std::function<void()> tick);
-  void RemoveTimer(UINT_PTR id);
+  // The timers of the window (Timer.h), kMaxTimers at most: the id is the
+  // slot's number.
+  static constexpr size_t kMaxTimers = 4;
+  UINT_PTR AddTimer(Timer& timer);
+  void RemoveTimer(UINT_PTR id) { timers_.at(id - 1) = nullptr; }
 
   static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   LRESULT Dispatch(UINT msg, WPARAM wParam, LPARAM lParam);
@@ -133,8 +135,7 @@ class Form {
   std::optional<Place> placing_;  // while PlaceAt moves the window
   std::optional<Place> stored_;   // the place PlaceAt was given
   Place placed_;                  // and where the window then stood
-  std::vector<std::pair<UINT_PTR, std::function<void()>>> timers_;
-  UINT_PTR lastTimer_ = 0;
+  std::array<Timer*, kMaxTimers> timers_{};
 };
 
 // Runs the message loop until WM_QUIT, with keyboard navigation in the forms.

@@ -4,7 +4,8 @@
 
 namespace zandor::win {
 
-Timer::Timer(Form& form, std::function<void()> tick) : form_(form), id_(form.AddTimer(std::move(tick))) {}
+Timer::Timer(Form& form, void* owner, Tick tick)
+    : form_(form), owner_(owner), tick_(tick), id_(form.AddTimer(*this)) {}
 
 Timer::~Timer() {
   Stop();

@@ -5,16 +5,18 @@
 
 #include <windows.h>
 
-#include <functional>
-
 namespace zandor::win {
 
 class Form;
 
 class Timer {
  public:
-  // The form outlives the timer; its window need not exist yet.
-  Timer(Form& form, std::function<void()> tick);
+  using Tick = void (*)(void* owner);
+
+  // The form outlives the timer; its window need not exist yet. `tick` is
+  // called with `owner`: a lambda without captures, such as
+  // [](void* w) { static_cast<MainWindow*>(w)->OnFeedTimer(); }.
+  Timer(Form& form, void* owner, Tick tick);
   ~Timer();
   Timer(const Timer&) = delete;
   Timer& operator=(const Timer&) = delete;
@@ -24,7 +26,11 @@ class Timer {
   void Stop();
 
  private:
+  friend class Form;
+
   Form& form_;
+  void* owner_;
+  Tick tick_;
   UINT_PTR id_;
 };
 
