@@ -19,7 +19,7 @@ const std::vector<std::string>& Feed() {
 void BM_AddLine(benchmark::State& state, const char* modeName) {
   const RankingMode mode = *RankingModeOf(modeName);
   CatchTable table;
-  table.SetCountMode(mode.countMode);
+  table.SetCountMode(mode.count);
   table.SetFishFilter(mode.byFishName ? "Карпа"_cp : kAnyFishFilter);
   table.Clear();
   table.SetNick("Крючок"_cp);

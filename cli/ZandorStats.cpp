@@ -65,7 +65,7 @@ std::vector<std::string> SplitLines(const std::string& text) {
 }
 
 void ApplyMode(CatchTable& table, RankingMode mode, std::string_view fish) {
-  table.SetCountMode(mode.countMode);
+  table.SetCountMode(mode.count);
   table.SetFishFilter(mode.byFishName ? fish : kAnyFishFilter);
   table.Clear();
 }

@@ -5,7 +5,7 @@
 namespace zandor {
 
 journal::Mark Count::Setup() const {
-  const RankingMode& mode = RankingModeOfTable(table_.CountMode(), table_.FishFilter());
+  const RankingMode& mode = RankingModeOfTable(table_.Mode(), table_.FishFilter());
   return {journal::MarkKind::kStart, std::string(mode.name), mode.byFishName ? table_.FishFilter() : "",
           nick_};
 }
@@ -13,7 +13,7 @@ journal::Mark Count::Setup() const {
 void Count::NickDone() const { JournalNick(Setup()); }
 
 void Count::SetUp(const RankingMode& mode, std::string_view fish) {
-  table_.SetCountMode(mode.countMode);
+  table_.SetCountMode(mode.count);
   table_.SetFishFilter(mode.byFishName ? fish : kAnyFishFilter);
 }
 

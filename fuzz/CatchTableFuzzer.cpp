@@ -19,7 +19,7 @@ void Check(bool ok) {
 
 bool InRankOrder(const CatchTable& t) {
   for (int i = 1; i < t.Count(); ++i) {
-    if (t.CountMode() ? t.CatchCount(i) > t.CatchCount(i - 1) : t.BestWeight(i) > t.BestWeight(i - 1)) {
+    if (t.CountsCatches() ? t.CatchCount(i) > t.CatchCount(i - 1) : t.BestWeight(i) > t.BestWeight(i - 1)) {
       return false;
     }
   }
@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         table.SetNick(in.ConsumeBool() ? std::string("Крючок"_cp) : in.ConsumeRandomLengthString(12));
         break;
       case 1:
-        table.SetCountMode(in.ConsumeBool());
+        table.SetCountMode(in.ConsumeBool() ? CountMode::kCatches : CountMode::kHeaviest);
         break;
       case 2:
         table.SetFishFilter(in.ConsumeBool() ? std::string(" ") : in.ConsumeRandomLengthString(6));

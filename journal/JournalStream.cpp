@@ -123,14 +123,14 @@ bool CarriesCount(MarkKind kind) {
 bool SameCount(const Mark& a, const Mark& b) {
   const RankingMode modeA = RankingModeOf(a.mode).value_or(kRankingModes[0]);
   const RankingMode modeB = RankingModeOf(b.mode).value_or(kRankingModes[0]);
-  if (modeA.countMode != modeB.countMode || modeA.byFishName != modeB.byFishName) return false;
+  if (modeA.count != modeB.count || modeA.byFishName != modeB.byFishName) return false;
   return !modeA.byFishName || a.fish == b.fish;
 }
 
 void SetUp(CatchTable& table, const Mark& mark) {
   // RankingModeOf succeeded when the mark was read; "MK" for a mark made in code.
   const RankingMode mode = RankingModeOf(mark.mode).value_or(kRankingModes[0]);
-  table.SetCountMode(mode.countMode);
+  table.SetCountMode(mode.count);
   table.SetFishFilter(mode.byFishName ? std::string_view(mark.fish) : kAnyFishFilter);
   table.Clear();
   table.SetNick(mark.nick);

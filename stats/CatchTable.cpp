@@ -110,7 +110,7 @@ void CatchTable::Clear() {
 
 void CatchTable::SetNick(std::string_view nick) { FNick = nick; }
 
-void CatchTable::SetCountMode(bool countMode) { FCountMode = countMode; }
+void CatchTable::SetCountMode(CountMode mode) { FCountMode = mode == CountMode::kCatches; }
 
 void CatchTable::SetFishFilter(std::string_view filter) { FFishFilter = filter; }
 

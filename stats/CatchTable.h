@@ -30,6 +30,10 @@ double ParseWeight(std::string_view line);
 // digits, at least one digit or the comma. Throws EConvertError otherwise.
 double StrToFloatComma(std::string_view text);
 
+// What the table ranks by: the number of catches, or the heaviest catch (its
+// whole line shown).
+enum class CountMode : bool { kHeaviest = false, kCatches = true };
+
 class CatchTable {
  public:
   static constexpr int kSlots = 30;
@@ -38,7 +42,7 @@ class CatchTable {
 
   void Clear();
   void SetNick(std::string_view nick);
-  void SetCountMode(bool countMode);
+  void SetCountMode(CountMode mode);
   void SetFishFilter(std::string_view filter);
   void AddLine(std::string_view line);
 
@@ -52,7 +56,8 @@ class CatchTable {
   const std::string& BestLine(int32_t index) const { return FBestLines[index]; }
   int32_t OwnCount() const { return FOwnCount; }
   double OwnBestWeight() const { return FOwnBestWeight; }
-  bool CountMode() const { return FCountMode; }
+  CountMode Mode() const { return FCountMode ? CountMode::kCatches : CountMode::kHeaviest; }
+  bool CountsCatches() const { return FCountMode; }
   const std::string& FishFilter() const { return FFishFilter; }
   const std::string& Nick() const { return FNick; }
 

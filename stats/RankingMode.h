@@ -6,19 +6,21 @@
 #include <optional>
 #include <string_view>
 
+#include "CatchTable.h"
+
 namespace zandor {
 
 struct RankingMode {
   std::string_view name;
-  bool countMode;   // rank by number of catches, else by heaviest catch
+  CountMode count;
   bool byFishName;  // filter by the fish name, else by " " (every line with a blank)
 };
 
 // In the order the overlay lists them; the first is the mode at start.
 inline constexpr RankingMode kRankingModes[] = {
-    {"MK", true, false},   // number of catches
-    {"MB", false, false},  // heaviest catch
-    {"KB", false, true},   // heaviest catch of one fish
+    {"MK", CountMode::kCatches, false},
+    {"MB", CountMode::kHeaviest, false},
+    {"KB", CountMode::kHeaviest, true},  // of one fish
 };
 
 // Nothing for a text that names no mode.
@@ -34,10 +36,10 @@ inline constexpr std::string_view kAnyFishFilter = " ";
 
 // The mode a catch table set up as above counts in, from its count mode and
 // its fish filter.
-constexpr const RankingMode& RankingModeOfTable(bool countMode, std::string_view fishFilter) {
-  const bool byFish = !countMode && fishFilter != kAnyFishFilter;
+constexpr const RankingMode& RankingModeOfTable(CountMode count, std::string_view fishFilter) {
+  const bool byFish = count == CountMode::kHeaviest && fishFilter != kAnyFishFilter;
   for (const RankingMode& mode : kRankingModes) {
-    if (mode.countMode == countMode && mode.byFishName == byFish) return mode;
+    if (mode.count == count && mode.byFishName == byFish) return mode;
   }
   return kRankingModes[0];
 }

@@ -22,7 +22,7 @@ constexpr std::string_view kLineEnd = "\r\n";
 constexpr int32_t kTopPlaces = 3;
 
 std::string ModeWords(const CatchTable& table, std::string_view mode, std::string_view fish) {
-  if (table.CountMode()) return std::string(kByCount);
+  if (table.CountsCatches()) return std::string(kByCount);
   std::string words(kByWeight);
   if (const auto ranking = RankingModeOf(mode); ranking && ranking->byFishName && !fish.empty())
     words.append(": ").append(fish);
@@ -31,7 +31,7 @@ std::string ModeWords(const CatchTable& table, std::string_view mode, std::strin
 
 // What a place is ranked by: its catches, or its heaviest catch.
 std::string Figure(const CatchTable& table, int32_t place) {
-  if (table.CountMode()) return std::to_string(table.CatchCount(place));
+  if (table.CountsCatches()) return std::to_string(table.CatchCount(place));
   return KilogramsText(table.BestWeight(place)) + std::string(kKilograms);
 }
 
@@ -88,9 +88,9 @@ std::string StandingsText(const CatchTable& table, std::string_view mode, std::s
   text += kLineEnd;
   for (int32_t i = 0; i < table.Count(); ++i) text.append(Place(table, i)).append(kLineEnd);
   // Nothing of one's own: no catch counted, or none that matched the fish.
-  const bool ownResult = table.CountMode() ? table.OwnCount() > 0 : table.OwnBestWeight() > 0;
+  const bool ownResult = table.CountsCatches() ? table.OwnCount() > 0 : table.OwnBestWeight() > 0;
   if (ownResult) {
-    const std::string own = table.CountMode()
+    const std::string own = table.CountsCatches()
                                 ? std::to_string(table.OwnCount())
                                 : KilogramsText(table.OwnBestWeight()) + std::string(kKilograms);
     text.append(kOwn).append(own).append(kLineEnd);

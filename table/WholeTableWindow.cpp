@@ -52,7 +52,7 @@ constexpr COLORREF kOwnRowColour = RGB(225, 222, 189);  // the overlay's
 
 // "Вся таблица — KB: Карпа".
 std::wstring Title(const CatchTable& table) {
-  const RankingMode& mode = RankingModeOfTable(table.CountMode(), table.FishFilter());
+  const RankingMode& mode = RankingModeOfTable(table.Mode(), table.FishFilter());
   std::wstring title = L"Вся таблица — " + win::FromUtf8(mode.name);
   if (mode.byFishName) title += L": " + win::FromCp1251(table.FishFilter());
   return title;

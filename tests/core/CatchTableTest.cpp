@@ -47,7 +47,7 @@ class CatchTableTest : public ::testing::Test {
  protected:
   // The same calls the overlay makes when its mode changes.
   void Mode(bool countMode, std::string_view filter) {
-    table.SetCountMode(countMode);
+    table.SetCountMode(countMode ? CountMode::kCatches : CountMode::kHeaviest);
     table.SetFishFilter(filter);
     table.Clear();
     table.SetNick(kNick);
@@ -183,11 +183,11 @@ TEST_F(CatchTableTest, ClearKeepsModeAndFilterButForgetsTheNickname) {
   table.Clear();
   EXPECT_EQ(table.Count(), 0);
   CatchTable fresh;
-  fresh.SetCountMode(false);
+  fresh.SetCountMode(CountMode::kHeaviest);
   EXPECT_EQ(Snap(table), Snap(fresh));
-  EXPECT_FALSE(table.CountMode());
+  EXPECT_EQ(table.Mode(), CountMode::kHeaviest);
   EXPECT_EQ(table.FishFilter(), "Карпа"_cp);
-  table.SetCountMode(true);
+  table.SetCountMode(CountMode::kCatches);
   EXPECT_EQ(table.OwnText(), " поймал 0 рыбы."_cp);
 }
 
@@ -196,7 +196,7 @@ TEST_F(CatchTableTest, ModeSwitchWithoutClearReordersOnlyWhatTheNextPassVisits) 
   table.AddLine("А поймал Карпа 1 кг"_cp);
   table.AddLine("А поймал Карпа 1 кг"_cp);
   table.AddLine("Б поймал Карпа 5 кг"_cp);
-  table.SetCountMode(false);
+  table.SetCountMode(CountMode::kHeaviest);
   EXPECT_EQ(PlayerOf(table.BestLine(0)), "А"_cp);  // not reordered yet
   table.AddLine("В поймал Карпа 2 кг"_cp);         // the pass runs from the last slot up
   EXPECT_EQ(PlayerOf(table.BestLine(0)), "Б"_cp);

@@ -167,7 +167,7 @@ std::string PlacesOf(const CatchTable& table) {
     const TableRow row = TableRowOf(table, i);
     if (i > 0) places += ", ";
     places += Cp1251ToUtf8(row.player) + " " +
-              (table.CountMode() ? std::to_string(row.catches) : KilogramsText(table.BestWeight(i)));
+              (table.CountsCatches() ? std::to_string(row.catches) : KilogramsText(table.BestWeight(i)));
   }
   return places;
 }
@@ -328,7 +328,7 @@ TEST(JournalReplay, SaysWhatItPassedOverAndWhatItAssumed) {
   ASSERT_TRUE(noMark);
   EXPECT_TRUE(noMark->modeAssumed);
   EXPECT_EQ(noMark->setup.mode, "MK");
-  EXPECT_TRUE(noMark->table.CountMode());
+  EXPECT_EQ(noMark->table.Mode(), CountMode::kCatches);
 }
 
 TEST(JournalReplay, ANumberThatNamesNoMarkGivesNothing) {

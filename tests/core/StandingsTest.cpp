@@ -14,7 +14,7 @@ CatchTable TableOf(bool countMode, std::string_view filterUtf8,
                    std::initializer_list<const char*> linesUtf8) {
   CatchTable table;
   table.SetNick(Utf8ToCp1251("Крючок"));
-  table.SetCountMode(countMode);
+  table.SetCountMode(countMode ? CountMode::kCatches : CountMode::kHeaviest);
   table.SetFishFilter(Utf8ToCp1251(filterUtf8));
   for (const char* line : linesUtf8) table.AddLine(Utf8ToCp1251(line));
   return table;

@@ -225,7 +225,7 @@ enum class Msg : uint8_t { kTick, kConfirm, kClear, kMode, kStatsOff, kStatsOn }
 class Reader {
  public:
   Reader(const Schedule& s, const Game& game) : s_(s), game_(game), holdUps_(s.seed) {
-    table_.SetCountMode(true);
+    table_.SetCountMode(CountMode::kCatches);
     table_.SetFishFilter(kFish);
     table_.SetNick(kNick);
     for (const Action& a : s_.actions) {
@@ -412,7 +412,7 @@ void Reader::Handle(const Event& e) {
       if (settler_.Confirming()) ArmConfirm(now);
       return;
     case Msg::kMode:
-      table_.SetCountMode(!table_.CountMode());
+      table_.SetCountMode(table_.CountsCatches() ? CountMode::kHeaviest : CountMode::kCatches);
       [[fallthrough]];
     case Msg::kClear:
       prev_[0].clear();

@@ -469,7 +469,7 @@ void World::CheckReplays() {
     // Lines lost beyond the store: the count it showed is not all there.
     if (replay && replay->lostLines > 0) continue;
     CatchTable shown;
-    shown.SetCountMode(!run->modeMb);
+    shown.SetCountMode(run->modeMb ? CountMode::kHeaviest : CountMode::kCatches);
     shown.SetFishFilter(kAnyFishFilter);
     shown.SetNick(run->nick);
     for (const std::string& line : run->countLines) shown.AddLine(line);
