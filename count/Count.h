@@ -7,6 +7,7 @@
 
 #include <string>
 #include <array>
+#include <exception>
 #include <string_view>
 #include <vector>
 
@@ -52,7 +53,10 @@ class Count {
 
   // Told of every change from now on, in the order added: the feed watcher,
   // the whole table and the overlay, kMaxViews at most.
-  void AddView(CountView& view) { views_.at(viewCount_++) = &view; }
+  void AddView(CountView& view) {
+    if (viewCount_ == kMaxViews) std::terminate();  // the program's own wiring, fixed
+    views_[viewCount_++] = &view;
+  }
   static constexpr int kMaxViews = 4;
 
   // The nickname box's text; the journal hears of it at NickDone.

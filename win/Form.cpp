@@ -116,7 +116,7 @@ UINT_PTR Form::AddTimer(Timer& timer) {
     timers_[slot] = &timer;
     return slot + 1;
   }
-  throw std::logic_error("a form has no room for another timer");
+  std::terminate();  // the program's own wiring, fixed
 }
 
 LRESULT Form::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {

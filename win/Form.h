@@ -112,7 +112,7 @@ class Form {
   // slot's number.
   static constexpr size_t kMaxTimers = 4;
   UINT_PTR AddTimer(Timer& timer);
-  void RemoveTimer(UINT_PTR id) { timers_.at(id - 1) = nullptr; }
+  void RemoveTimer(UINT_PTR id) { timers_[id - 1] = nullptr; }  // an id AddTimer gave
 
   static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   LRESULT Dispatch(UINT msg, WPARAM wParam, LPARAM lParam);
